@@ -1,0 +1,58 @@
+// txtChoice: the project model. It reads a project file, checks and loads
+// its statements (interface, name, vertices, ratio, flownorm, ...), turns the
+// ratio statements into arcs and hands them to a new Flow.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/choice.h"
+
+class txtChoice : public Choice {
+ public:
+  explicit txtChoice(std::string path);
+  ~txtChoice() override;
+
+  // Reads, checks and loads the project file; returns the named, loaded and
+  // (when asked) normalised flow. Ends the run on any input error.
+  std::shared_ptr<Flow> loadFlow();
+
+  // Reading (reader.cc).
+  std::vector<std::string> preloadText();
+  // Checks the statements of a project text that is already in memory;
+  // preloadText reads the file and calls it.
+  std::vector<std::string> splitProjectText(const std::vector<std::string>& lines);
+  void testLines(std::vector<std::string> statements);
+
+  // Keywords and loaders (loaders.cc).
+  void loadText();
+  bool isReservedWord(const std::string& word);
+  void testKeyWords(const std::pair<std::string, std::string>& keyvalue);
+  void setInterface(const std::string& value);
+  void setName(const std::string& value);
+  void loadVertices(const std::string& value);
+  void loadRatio(const std::string& value);
+  void loadFlownorm(const std::string& value);
+  void compareSize(std::string left, std::string right);
+  void loadAggmethod(const std::string& value);
+  void showInput();
+
+  const std::string& getInterface() const { return interface_; }
+  const std::string& getProjectname() const { return projectname_; }
+  double getProjflownorm() const { return projflownorm_; }
+  const std::multimap<std::string, std::string>& getRatios() const { return ratios_; }
+
+ protected:
+  std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
+                                     "aggmethod", "ratio", "flownorm"};
+  std::string interface_;
+  std::string projectname_;
+  std::map<std::string, bool> keyloaded_;
+  std::string projaggmethod_;
+  double projflownorm_ = 0.0;
+  std::multimap<std::string, std::string> ratios_;
+  std::string projectfile_;
+};

@@ -1,0 +1,35 @@
+// Choice: a flow that is built from ratio comparisons. Every ordered pair of
+// alternatives of a ratio statement gets a ratio; ratios become arcs whose
+// flow is the base-2 logarithm of the ratio.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/flow.h"
+
+class Choice : public Flow {
+ public:
+  explicit Choice(std::string s);
+  virtual ~Choice();
+
+  // One arc per entry (a, b) -> r of aggratio_: tail b, head a, flow log2 r.
+  // A name that is not a vertex prints "???" and leaves that arc incomplete.
+  void loadRatioEdges();
+  // Ends the run when some value equals 0.
+  void testRatio(const std::vector<double>& values);
+  // Ratios of every ordered pair of every statement, multiplied per pair.
+  void aggregateRatio(const std::multimap<std::string, std::string>& statements);
+  // One arc per pair and statement with the difference of the numbers as flow.
+  void loadAvoidingRatioAggregation(
+      const std::multimap<std::string, std::string>& statements);
+
+  const std::map<std::pair<std::string, std::string>, double>& getAggratio() const {
+    return aggratio_;
+  }
+
+ protected:
+  std::map<std::pair<std::string, std::string>, double> aggratio_;
+};

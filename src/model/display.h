@@ -1,0 +1,37 @@
+// One-line printed forms of sequences: "{a,b}" (cprint), "a,b" (sjoin) and
+// "[a,b]\n" (the stream operators).
+#pragma once
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Writes "{", the elements separated by sep, "}" to standard output.
+template <typename Container>
+void cprint(const Container& c, const char* sep) {
+  std::cout << "{";
+  bool first = true;
+  for (const auto& x : c) {
+    if (!first) std::cout << sep;
+    std::cout << x;
+    first = false;
+  }
+  std::cout << "}";
+}
+
+// The elements in iteration order with sep between neighbours.
+template <typename Container>
+std::string sjoin(const Container& c, char sep) {
+  std::ostringstream out;
+  bool first = true;
+  for (const auto& x : c) {
+    if (!first) out << sep;
+    out << x;
+    first = false;
+  }
+  return out.str();
+}
+
+std::ostream& operator<<(std::ostream& out, const std::vector<double>& v);
+std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& v);

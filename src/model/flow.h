@@ -1,0 +1,208 @@
+// Flow: an edge list extended with its structure (adjacency, components,
+// spanning forest, basic cycles) and the solver's results.
+//
+// The member functions are defined by stage:
+//   model/flow.cc              loading, input test, makeFlow, attributes
+//   model/flow_join.cc         joinEdges
+//   model/topology.cc          setTopology, components, isComplete
+//   model/forest.cc            spanning forest
+//   model/cycles.cc            basic cycles
+//   model/cycle_diagnostics.cc transitivity, flow gains, cycle correction
+//   solve/*.cc                 solve driver, solvers, inconsistency, weights
+//   report/*.cc                weight and potential reports, order tests
+#pragma once
+
+#include <algorithm>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <Eigen/Dense>
+
+#include "model/edgelist.h"
+#include "model/graph.h"
+
+class Flow : public Edgelist {
+ public:
+  explicit Flow(std::string name);
+
+  std::string getName() override;
+  // Appends the names as vertices and the arcs, then checks the list.
+  virtual void loadEdges(std::shared_ptr<Edgelist> other);
+  virtual void loadEdges(std::vector<std::string> names, std::vector<int> heads,
+                         std::vector<int> tails, std::vector<double> flows);
+  // Re-synchronises the arc arrays after joinEdges.
+  virtual void reloadEdges();
+
+  // Ends the run when the flow has no name, no vertices or no arcs.
+  void testInput();
+  // normalize, aggregate, topology, forest, basic cycles, components, test.
+  void makeFlow();
+  void addAttr(std::string key, std::string value);
+  std::multimap<std::string, std::string> getAttr() const { return attr_; }
+
+  // Joining (flow_join.cc).
+  void joinEdges(std::shared_ptr<Flow> other);
+
+  // Topology and components (topology.cc).
+  void setTopology();
+  void setConnectedComponents();
+  bool isComplete(int c);
+  void showComponents();
+
+  // Spanning forest (forest.cc).
+  void setSpanningForest();
+  // Builds tree n from the arcs not yet placed (L, modified); returns whether
+  // arcs remain.
+  bool setSpanningTree(const int& n, std::vector<int>& L);
+  std::map<int, std::set<int>> getSTneighbors(const std::vector<int>& edges);
+  void showSpanningForest();
+
+  // Basic cycles (cycles.cc).
+  void setBasicCycles();
+  void setBasicCycle(int ch);
+  void setUniquePathNotation(int ch);
+  double flowGainAlongCycle(int ch, double d, bool useflow);
+  std::string cycle2string(int ch);
+  void showCycles();
+  std::vector<int> pathFrom(int a, int b, std::map<int, int>& parent);
+
+  // Cycle diagnostics (cycle_diagnostics.cc).
+  void testTransitivity();
+  bool isCycleTransitive(const std::vector<std::pair<int, bool>>& cycle);
+  void showFlowGainAlongBasicCycles();
+  void makeCycleConsistent(int ch);
+
+  // Solver (solve/*.cc).
+  void solve(bool laplace);
+  void solve_laplace(int c);
+  void solve_complete(int c);
+  void solve_cycle(int c);
+  void makeLaplaceMatrix(int c);
+  void makeFlowDiffEigen(int c);
+  Eigen::VectorXd solveLaplaceEq();
+  void normalizePotentialEigen(Eigen::VectorXd& x);
+  std::map<int, double> eigenVector2map(const Eigen::VectorXd& x);
+  void normalizePotential(std::map<int, double>& m);
+  std::map<std::string, Eigen::VectorXd> setComponentFlowVector(int c);
+  double setInconsistencyIndex(int c);
+  double getIncIdx_05(int n);
+  double getIncIdx_10(int n);
+  void printInconsistency(int c, int w);
+  void showInconsistency();
+  void makeWeight();
+
+  // Reports and order tests (report/*.cc).
+  void printWeight(std::string title, bool sort, bool flag, int a, int b);
+  void printPotential(std::string title, bool sort, bool flag, int a, int b);
+  void printVertices();
+  void testCOP();
+  void testRankReversal();
+
+  // Read access for callers of the library.
+  int getNcomp() const { return ncomp_; }
+  const std::map<int, std::string>& getNodename() const { return nodename_; }
+  const std::map<std::string, int>& getNodeidx() const { return nodeidx_; }
+  const std::map<int, std::shared_ptr<Tree>>& getTrees() const { return trees_; }
+  const std::map<int, std::set<int>>& getComponents() const { return components_; }
+  const std::set<int>& getIsolated() const { return isolated_; }
+  const std::map<int, std::vector<int>>& getChords() const { return chords_; }
+  const std::map<int, std::vector<int>>& getCycles() const { return cycles_; }
+  const std::map<int, std::vector<std::pair<int, bool>>>& getPathcycles() const {
+    return pathcycles_;
+  }
+  const std::map<int, int>& getChordcomp() const { return chordcomp_; }
+  const std::map<int, double>& getDivergence() const { return divergence_; }
+  const std::map<int, std::map<int, int>>& getCompidx() const { return compidx_; }
+  const std::map<int, std::map<std::string, double>>& getCompPotential() const {
+    return comp_potential_;
+  }
+  const std::map<int, std::map<std::string, double>>& getCompWeight() const {
+    return comp_weight_;
+  }
+  const std::map<int, double>& getPotential() const { return potential_; }
+  const std::map<int, double>& getWeight() const { return weight_; }
+  const std::map<std::string, double>& getNamedWeight() const { return named_weight_; }
+  const std::map<int, double>& getIncIdx() const { return inc_idx_; }
+  bool isFlowLoaded(const std::string& key) {
+    return flowloaded_[key];
+  }
+
+ protected:
+  std::string flowname_;
+  std::multimap<std::string, std::string> attr_;
+  // Per vertex (nnum_ + 1 entries, the last one spare): heads of the arcs
+  // leaving it, tails of the arcs entering it, other ends either way; in
+  // ascending arc order.
+  std::vector<std::vector<int>> adjout_;
+  std::vector<std::vector<int>> adjin_;
+  std::vector<std::vector<int>> adj_;
+  int ncomp_ = 1;
+  std::map<int, std::string> nodename_;
+  std::map<std::string, int> nodeidx_;
+  std::map<int, std::shared_ptr<Tree>> trees_;
+  std::map<int, std::set<int>> components_;
+  std::set<int> isolated_;
+  std::map<int, std::vector<int>> chords_;
+  std::map<int, std::vector<int>> cycles_;
+  std::map<int, std::map<std::string, double>> comp_potential_;
+  std::map<int, std::map<std::string, double>> comp_weight_;
+  std::map<int, double> potential_;
+  std::map<int, double> weight_;
+  std::map<std::string, double> named_weight_;
+  std::map<int, double> divergence_;
+  std::map<int, std::map<int, int>> compidx_;
+  std::map<int, double> inc_idx_;
+  std::map<int, std::vector<std::pair<int, bool>>> pathcycles_;
+  std::map<int, int> chordcomp_;
+  std::map<std::string, bool> flowloaded_;
+  std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
+  Eigen::VectorXd flowdiff_;
+  Eigen::MatrixXd laplace_;
+};
+
+// Elements of a that are not in b.
+template <typename Set>
+Set difference_sets(const Set& a, const Set& b) {
+  Set out;
+  for (const auto& x : a)
+    if (b.find(x) == b.end()) out.insert(x);
+  return out;
+}
+
+// Removes every element equal to value, keeping the order of the rest.
+template <typename T>
+void brisi_el(const T& value, std::vector<T>& v) {
+  v.erase(std::remove(v.begin(), v.end(), value), v.end());
+}
+
+// Sorts a cycle's (arc, orientation) entries by arc index.
+template <typename Entry>
+void sort_cycle(std::vector<Entry>& cycle) {
+  std::sort(cycle.begin(), cycle.end(),
+            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+}
+
+// Common elements of two ascending lists, ascending, by merging.
+template <typename T>
+std::vector<T> intersection_sets(const std::vector<T>& a, const std::vector<T>& b) {
+  std::vector<T> out;
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j) {
+      ++i;
+    } else if (*j < *i) {
+      ++j;
+    } else {
+      out.push_back(*i);
+      ++i;
+      ++j;
+    }
+  }
+  return out;
+}
