@@ -31,8 +31,21 @@ class Graph {
 
 class Tree : public Graph {
  public:
+  // Creates an empty tree; the root joins through addRoot().
   Tree(int nnum, int root);
   ~Tree() override;
+
+  // Puts root_ into the tree at depth 0.
+  void addRoot();
+  // Puts v into the tree below the tree vertex from (its parent).
+  void addVertex(int v, int from);
+  // Records arc e (tail -> head) as a tree arc; both ends must be in the tree.
+  void addArc(int e, int head, int tail);
+
+  // The vertices of the tree path from a to b, both included (a alone when
+  // a == b). Walks parent links up to the common ancestor, so it costs the
+  // length of the path. Empty when a or b is not in the tree.
+  std::vector<int> path(int a, int b) const;
 
   // Integrates the flow F along the tree from v: X[w] = X[v] + F[e] when the
   // tree arc e runs v -> w, X[v] - F[e] when it runs w -> v. Visits the

@@ -1,0 +1,103 @@
+// Flow topology: adjacency lists, vertex names, divergences, and the
+// connected components read off the spanning forest.
+#include <cstdint>
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "model/display.h"
+#include "model/flow.h"
+#include "model/stop.h"
+
+void Flow::setTopology() {
+  if (!flowloaded_["edges"]) {
+    std::cout << "\n   Input Error! Edges are not loaded.\n";
+    if (flowloaded_["join"]) {
+      std::cout << "   May be you should reload edgelist after \"joinEdges()\".\n\n";
+    }
+    choice::stopRun();
+  }
+  // The adjacency lists are indexed by vertex, with one spare list at nnum_:
+  // an arc naming a vertex beyond them (possible only for lists built by
+  // hand) stops the run with the index check's message instead of writing
+  // out of bounds.
+  for (std::uint64_t e = 0; e < enum_; ++e) {
+    const std::uint64_t h = static_cast<std::uint64_t>(static_cast<std::int64_t>(idxin_[e]));
+    const std::uint64_t t = static_cast<std::uint64_t>(static_cast<std::int64_t>(idxout_[e]));
+    if (h > nnum_ || t > nnum_) checkIdxs();
+  }
+
+  const std::size_t nlists = nnum_ + 1;
+  adjout_.assign(nlists, {});
+  adjin_.assign(nlists, {});
+  adj_.assign(nlists, {});
+  // Accumulate the divergences per vertex in arc order (the same additions,
+  // in the same order, as adding into the map arc by arc), then store them.
+  std::vector<double> div(nlists, 0.0);
+  std::vector<char> has_arc(nlists, 0);
+  for (const auto& [v, d] : divergence_) {
+    if (v >= 0 && static_cast<std::size_t>(v) < nlists) {
+      div[v] = d;
+      has_arc[v] = 1;
+    }
+  }
+  for (std::uint64_t e = 0; e < enum_; ++e) {
+    const int h = idxin_[e];
+    const int t = idxout_[e];
+    adjout_[t].push_back(h);
+    adjin_[h].push_back(t);
+    adj_[h].push_back(t);
+    adj_[t].push_back(h);
+    div[h] += df_[e];
+    has_arc[h] = 1;
+    div[t] -= df_[e];
+    has_arc[t] = 1;
+  }
+  for (std::size_t v = 0; v < nlists; ++v) {
+    if (has_arc[v]) divergence_.insert_or_assign(divergence_.end(), static_cast<int>(v), div[v]);
+  }
+
+  for (int k : idxnodes_) {
+    nodename_[k] = nodes_[k];
+    nodeidx_[nodes_[k]] = k;
+  }
+  flowloaded_["topology"] = true;
+}
+
+void Flow::setConnectedComponents() {
+  std::set<int> seen;
+  for (int n = 1; n <= ncomp_; ++n) {
+    const auto tree = trees_.find(n);
+    if (tree == trees_.end()) continue;  // no arcs at all: no tree was built
+    const std::set<int>& vertices = tree->second->vertices_;
+    components_[n] = vertices;
+    seen.insert(vertices.begin(), vertices.end());
+    std::map<int, int>& position = compidx_[n];
+    int k = 0;
+    for (int v : vertices) position.emplace_hint(position.end(), v, k++);
+    inc_idx_[n] = -1.0;
+  }
+  const std::set<int> all(idxnodes_.begin(), idxnodes_.end());
+  isolated_ = difference_sets(all, seen);
+}
+
+bool Flow::isComplete(int c) {
+  if (aggmethod_ != "sum" && aggmethod_ != "average") return false;
+  const auto comp = components_.find(c);
+  const auto chords = chords_.find(c);
+  const std::int64_t d = comp == components_.end() ? 0 : comp->second.size();
+  const std::int64_t k = chords == chords_.end() ? 0 : chords->second.size();
+  // As many arcs (d - 1 tree arcs and k chords) as unordered vertex pairs.
+  // In 64 bits: d * (d - 1) overflows 32 bits from d = 46,341 on.
+  return 2 * (d - 1 + k) == d * (d - 1);
+}
+
+void Flow::showComponents() {
+  std::cout << "  Showing components:\n";
+  for (int n = 1; n <= ncomp_; ++n) {
+    const auto comp = components_.find(n);
+    if (comp == components_.end()) continue;
+    std::cout << "    " << n << " -> {" << sjoin(comp->second, ',') << "}\n";
+  }
+  std::cout << "    isolated_vertices: {" << sjoin(isolated_, ',') << "}\n\n";
+}

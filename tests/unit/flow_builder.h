@@ -1,0 +1,89 @@
+// Small flows for tests: a Flow whose protected members a test may read and
+// set, and a builder from vertex names and (tail, head, flow) arcs.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/flow.h"
+
+namespace testing_flow {
+
+struct Arc {
+  int tail;
+  int head;
+  double flow;
+};
+
+// A Flow with its protected members (its own and the edge list's) public.
+class FlowProbe : public Flow {
+ public:
+  using Flow::Flow;
+  using Edgelist::aggmethod_;
+  using Edgelist::df_;
+  using Edgelist::df_source_;
+  using Edgelist::enum_;
+  using Edgelist::idxin_;
+  using Edgelist::idxnodes_;
+  using Edgelist::idxout_;
+  using Edgelist::loaded_;
+  using Edgelist::name_;
+  using Edgelist::nnum_;
+  using Edgelist::nodes_;
+  using Flow::adj_;
+  using Flow::adjin_;
+  using Flow::adjout_;
+  using Flow::chordcomp_;
+  using Flow::chords_;
+  using Flow::comp_potential_;
+  using Flow::compidx_;
+  using Flow::components_;
+  using Flow::cycles_;
+  using Flow::divergence_;
+  using Flow::flowloaded_;
+  using Flow::flowname_;
+  using Flow::inc_idx_;
+  using Flow::isolated_;
+  using Flow::ncomp_;
+  using Flow::nodeidx_;
+  using Flow::nodename_;
+  using Flow::pathcycles_;
+  using Flow::potential_;
+  using Flow::trees_;
+};
+
+// The names "0", "1", ..., "n-1".
+inline std::vector<std::string> indexNames(int n) {
+  std::vector<std::string> names;
+  for (int k = 0; k < n; ++k) names.push_back(std::to_string(k));
+  return names;
+}
+
+// A flow named name over the given vertices with the arcs loaded (through
+// loadEdges) and the aggregation method set; not yet made.
+inline std::shared_ptr<FlowProbe> buildFlow(std::vector<std::string> names,
+                                            const std::vector<Arc>& arcs,
+                                            const std::string& aggmethod = "undef",
+                                            const std::string& name = "test") {
+  auto flow = std::make_shared<FlowProbe>(name);
+  std::vector<int> heads;
+  std::vector<int> tails;
+  std::vector<double> flows;
+  for (const Arc& a : arcs) {
+    heads.push_back(a.head);
+    tails.push_back(a.tail);
+    flows.push_back(a.flow);
+  }
+  flow->loadEdges(std::move(names), heads, tails, flows);
+  flow->aggmethod_ = aggmethod;
+  return flow;
+}
+
+// The same over the vertices "0" .. "n-1".
+inline std::shared_ptr<FlowProbe> buildFlow(int n, const std::vector<Arc>& arcs,
+                                            const std::string& aggmethod = "undef") {
+  return buildFlow(indexNames(n), arcs, aggmethod);
+}
+
+}  // namespace testing_flow

@@ -1,0 +1,158 @@
+// Flow topology: adjacency lists, names, divergences, components, isolated
+// vertices and the completeness test.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+#include <vector>
+
+#include "model/flow.h"
+#include "unit/child_run.h"
+#include "unit/flow_builder.h"
+
+namespace {
+
+using testing_flow::Arc;
+using testing_flow::buildFlow;
+using testing_flow::FlowProbe;
+
+using Lists = std::vector<std::vector<int>>;
+
+TEST(Topology, AdjacencyNamesAndDivergence) {
+  // Arcs 0: a -> b (2), 1: b -> a (0.5), 2: b -> c (1); d has no arc.
+  auto flow = buildFlow({"a", "b", "c", "d"}, {{0, 1, 2.0}, {1, 0, 0.5}, {1, 2, 1.0}});
+  flow->setTopology();
+  EXPECT_EQ(flow->adjout_, (Lists{{1}, {0, 2}, {}, {}, {}}));
+  EXPECT_EQ(flow->adjin_, (Lists{{1}, {0}, {1}, {}, {}}));
+  // Antiparallel arcs put each end twice into the other's list.
+  EXPECT_EQ(flow->adj_, (Lists{{1, 1}, {0, 0, 2}, {1}, {}, {}}));
+  EXPECT_EQ(flow->divergence_, (std::map<int, double>{{0, -1.5}, {1, 0.5}, {2, 1.0}}));
+  EXPECT_EQ(flow->nodename_,
+            (std::map<int, std::string>{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}}));
+  EXPECT_EQ(flow->nodeidx_, (std::map<std::string, int>{{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}}));
+  EXPECT_TRUE(flow->isFlowLoaded("topology"));
+}
+
+TEST(Topology, DivergencesSumToZero) {
+  std::vector<Arc> arcs;
+  for (int k = 0; k < 40; ++k) arcs.push_back({k % 7, (k % 7 + 1 + k % 3) % 9, 0.1 * k - 1.3});
+  auto flow = buildFlow(10, arcs);
+  flow->setTopology();
+  double sum = 0.0;
+  for (const auto& [v, d] : flow->divergence_) sum += d;
+  EXPECT_NEAR(sum, 0.0, 1e-12);
+  EXPECT_EQ(flow->divergence_.count(9), 0u);  // vertex 9 has no arc
+}
+
+TEST(Topology, RefusesArcsThatAreNotLoaded) {
+  struct {
+    const char* what;
+    bool join;
+    std::string out;
+  } cases[] = {
+      {"edges not loaded", false, "\n   Input Error! Edges are not loaded.\n"},
+      {"joined, not reloaded", true,
+       "\n   Input Error! Edges are not loaded.\n"
+       "   May be you should reload edgelist after \"joinEdges()\".\n\n"},
+  };
+  for (const auto& c : cases) {
+    ChildResult r = runInChild([&] {
+      FlowProbe flow("F");
+      flow.flowloaded_["join"] = c.join;
+      flow.setTopology();
+    });
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+  }
+}
+
+TEST(Topology, ArcToAMissingVertexStopsWithTheIndexMessage) {
+  ChildResult r = runInChild([] {
+    auto flow = buildFlow(3, {{0, 1, 1.0}});
+    flow->idxin_.push_back(7);
+    flow->idxout_.push_back(0);
+    flow->df_.push_back(1.0);
+    flow->enum_ = 2;
+    flow->setTopology();
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            " \nInput error. Index to big! Should be less then 3\n"
+            "   idx_in = 7 at position 1.\n\n");
+}
+
+TEST(Topology, ComponentsFollowTheForest) {
+  // Vertex 3 has no arc. The last arc (1 -> 2) lies in {0, 1, 2}, so that
+  // component is found first.
+  auto flow = buildFlow(6, {{4, 5, 1.0}, {0, 1, 1.0}, {1, 2, 1.0}});
+  flow->makeFlow();
+  EXPECT_EQ(flow->ncomp_, 2);
+  EXPECT_EQ(flow->components_, (std::map<int, std::set<int>>{{1, {0, 1, 2}}, {2, {4, 5}}}));
+  EXPECT_EQ(flow->compidx_, (std::map<int, std::map<int, int>>{
+                                {1, {{0, 0}, {1, 1}, {2, 2}}}, {2, {{4, 0}, {5, 1}}}}));
+  EXPECT_EQ(flow->inc_idx_, (std::map<int, double>{{1, -1.0}, {2, -1.0}}));
+  EXPECT_EQ(flow->isolated_, (std::set<int>{3}));
+  EXPECT_EQ(flow->nodename_.at(3), "3");
+  const std::string out = captureStdout([&] { flow->showComponents(); });
+  EXPECT_EQ(out,
+            "  Showing components:\n"
+            "    1 -> {0,1,2}\n"
+            "    2 -> {4,5}\n"
+            "    isolated_vertices: {3}\n\n");
+
+  auto connected = buildFlow(2, {{0, 1, 1.0}});
+  connected->makeFlow();
+  EXPECT_EQ(captureStdout([&] { connected->showComponents(); }),
+            "  Showing components:\n"
+            "    1 -> {0,1}\n"
+            "    isolated_vertices: {}\n\n");
+}
+
+TEST(Topology, IsComplete) {
+  struct {
+    const char* what;
+    int n;
+    std::vector<Arc> arcs;
+    std::string aggmethod;
+    bool complete;
+  } cases[] = {
+      {"triangle, summed", 3, {{0, 1, 1}, {1, 2, 1}, {0, 2, 1}}, "sum", true},
+      {"triangle, averaged", 3, {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}}, "average", true},
+      {"triangle, not aggregated", 3, {{0, 1, 1}, {1, 2, 1}, {0, 2, 1}}, "undef", false},
+      {"one arc", 2, {{0, 1, 1}}, "sum", true},
+      {"two antiparallel arcs merge into one", 2, {{0, 1, 1}, {1, 0, 3}}, "sum", true},
+      {"path of three", 3, {{0, 1, 1}, {1, 2, 1}}, "sum", false},
+      {"four vertices, five arcs", 4, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {0, 2, 1}},
+       "sum", false},
+      {"four vertices, six arcs", 4,
+       {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {0, 2, 1}, {1, 3, 1}}, "sum", true},
+  };
+  for (const auto& c : cases) {
+    auto flow = buildFlow(c.n, c.arcs, c.aggmethod);
+    flow->makeFlow();
+    ASSERT_EQ(flow->ncomp_, 1) << c.what;
+    EXPECT_EQ(flow->isComplete(1), c.complete) << c.what;
+  }
+}
+
+TEST(Topology, IsCompleteDoesNotOverflow) {
+  // d = 65,538 vertices and 32,768 chords: d(d - 1) wraps round in 32 bits
+  // to 2(d - 1 + k) = 196,610, but the component has far fewer arcs than
+  // vertex pairs.
+  FlowProbe flow("F");
+  flow.aggmethod_ = "sum";
+  std::set<int>& vertices = flow.components_[1];
+  for (int v = 0; v < 65538; ++v) vertices.insert(vertices.end(), v);
+  flow.chords_[1].assign(32768, 0);
+  EXPECT_FALSE(flow.isComplete(1));
+  // A complete component of 1,000 vertices: 999 tree arcs, 498,501 chords.
+  FlowProbe big("G");
+  big.aggmethod_ = "sum";
+  for (int v = 0; v < 1000; ++v) big.components_[1].insert(v);
+  big.chords_[1].assign(499500 - 999, 0);
+  EXPECT_TRUE(big.isComplete(1));
+  big.chords_[1].pop_back();
+  EXPECT_FALSE(big.isComplete(1));
+}
+
+}  // namespace
