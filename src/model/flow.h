@@ -95,6 +95,9 @@ class Flow : public Edgelist {
   void printInconsistency(int c, int w);
   void showInconsistency();
   void makeWeight();
+  // Sorts every arc into the component that holds both its ends (ascending
+  // arc order), once per solve, for setComponentFlowVector.
+  void setComponentArcs();
 
   // Reports and order tests (report/*.cc).
   void printWeight(std::string title, bool sort, bool flag, int a, int b);
@@ -163,6 +166,9 @@ class Flow : public Edgelist {
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
   Eigen::VectorXd flowdiff_;
   Eigen::MatrixXd laplace_;
+  // Component number -> its arcs, ascending (setComponentArcs).
+  std::map<int, std::vector<int>> comp_arcs_;
+  bool comp_arcs_set_ = false;
 };
 
 // Elements of a that are not in b.

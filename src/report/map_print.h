@@ -1,0 +1,60 @@
+// Printers for labelled values (in key order, or by value largest first) and
+// the affine rescaling of a map's values onto a target range.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Title (width tw) and ":" on one line, then one "key -> value" line per entry
+// in key order, the key right-aligned in kw columns. An empty title is not
+// printed.
+template <typename K, typename V>
+void showMap(const std::map<K, V>& m, std::string title, int tw, int kw) {
+  if (!title.empty()) std::cout << std::setw(tw) << title << ":" << '\n';
+  for (const auto& entry : m) std::cout << std::setw(kw) << entry.first << " -> " << entry.second << "\n";
+}
+
+// As showMap, but the title gets " (sorted):" and the entries come largest
+// value first; equal values put the larger key first. Values that are not a
+// number go last, so that the order stays well defined.
+template <typename K, typename V>
+void showSortedMap(std::map<K, V> m, std::string title, int tw, int kw) {
+  if (!title.empty()) std::cout << std::setw(tw) << title << " (sorted):" << '\n';
+  std::vector<std::pair<K, V>> entries(m.begin(), m.end());
+  std::sort(entries.begin(), entries.end(), [](const std::pair<K, V>& a, const std::pair<K, V>& b) {
+    const bool a_nan = a.second != a.second;
+    const bool b_nan = b.second != b.second;
+    if (a_nan != b_nan) return b_nan;
+    if (!a_nan && a.second != b.second) return a.second > b.second;
+    return a.first > b.first;
+  });
+  for (const auto& entry : entries)
+    std::cout << std::setw(kw) << entry.first << " -> " << entry.second << '\n';
+}
+
+// Maps the values of m affinely so that the smallest becomes range.first and
+// the largest range.second; an infinite end (-inf below, +inf above) keeps
+// the data's own end. Nothing changes when all values are equal.
+template <typename K>
+void affineMapTransform(std::map<K, double>& m, std::pair<double, double> range) {
+  if (m.empty()) return;
+  double lo = m.begin()->second;
+  double hi = m.begin()->second;
+  for (const auto& entry : m) {
+    lo = std::min(lo, entry.second);
+    hi = std::max(hi, entry.second);
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  const double target_lo = range.first == -inf ? lo : range.first;
+  const double target_hi = range.second == inf ? hi : range.second;
+  if (lo == hi) return;
+  for (auto& entry : m)
+    entry.second = (entry.second - lo) * (target_hi - target_lo) / (hi - lo) + target_lo;
+}

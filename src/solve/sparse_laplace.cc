@@ -1,0 +1,172 @@
+// Sparse solve of a component's Laplace equation: grounding, the choice
+// between a sparse factorisation and conjugate gradients, and the fallbacks.
+#include "solve/sparse_laplace.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <Eigen/IterativeLinearSolvers>
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseCholesky>
+
+namespace choice {
+namespace {
+
+using SpMat = Eigen::SparseMatrix<double>;
+using Perm = Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int>;
+
+int dense_limit = kDenseLaplaceMaxVertices;
+
+// Conjugate gradients stop at this relative residual |Ax - b| / |b|. On the
+// well-conditioned graphs that reach them this leaves errors far below the
+// six significant digits that the reports print.
+constexpr double kTolerance = 1e-14;
+// A run that stops at the iteration cap is still accepted this close.
+constexpr double kAcceptedResidual = 1e-12;
+constexpr int kMaxIterations = 1000;
+
+// The vertex with the most arcs (the smallest such index): grounding a hub
+// removes the most coupling, which helps the iterative solvers a little.
+int groundVertex(const SpMat& laplacian) {
+  int best = 0;
+  for (int k = 1; k < laplacian.rows(); ++k)
+    if (laplacian.coeff(k, k) > laplacian.coeff(best, best)) best = k;
+  return best;
+}
+
+SpMat grounded(const SpMat& laplacian, int g) {
+  const int n = static_cast<int>(laplacian.rows());
+  std::vector<Eigen::Triplet<double>> entries;
+  entries.reserve(laplacian.nonZeros());
+  for (int j = 0; j < n; ++j) {
+    if (j == g) continue;
+    for (SpMat::InnerIterator it(laplacian, j); it; ++it) {
+      const int i = static_cast<int>(it.row());
+      if (i == g) continue;
+      entries.emplace_back(i < g ? i : i - 1, j < g ? j : j - 1, it.value());
+    }
+  }
+  SpMat a(n - 1, n - 1);
+  a.setFromTriplets(entries.begin(), entries.end());
+  return a;
+}
+
+// Counts the nonzeros below the diagonal of the LDL^T factor of the upper
+// triangle `upper` (column k holds rows i <= k) by walking the elimination
+// tree, and gives up as soon as the count passes `budget`. Returns the
+// factorisation's operation count (sum of squared column counts) or -1 when
+// over budget. The walk costs O(count), so it never exceeds the budget either.
+std::int64_t factorCost(const SpMat& upper, std::int64_t budget) {
+  const int n = static_cast<int>(upper.cols());
+  std::vector<int> parent(n, -1);
+  std::vector<int> tag(n, -1);
+  std::vector<std::int64_t> count(n, 0);
+  std::int64_t total = 0;
+  for (int k = 0; k < n; ++k) {
+    tag[k] = k;
+    for (SpMat::InnerIterator it(upper, k); it; ++it) {
+      int i = static_cast<int>(it.row());
+      if (i >= k) continue;
+      for (; tag[i] != k; i = parent[i]) {
+        if (parent[i] == -1) parent[i] = k;
+        ++count[i];
+        tag[i] = k;
+        if (++total > budget) return -1;
+      }
+    }
+  }
+  std::int64_t ops = 0;
+  for (std::int64_t c : count) ops += c * c;
+  return ops;
+}
+
+// Sparse LDL^T in approximate minimum degree order. With `budgeted` set it
+// declines (returns false without solving) when the factor would be large.
+bool solveDirect(const SpMat& a, const Eigen::VectorXd& b, bool budgeted,
+                 Eigen::VectorXd& x) {
+  Eigen::AMDOrdering<int> amd;
+  Perm pinv;
+  amd(a, pinv);
+  const Perm p = pinv.inverse();
+  SpMat upper(a.rows(), a.cols());
+  upper.selfadjointView<Eigen::Upper>() = a.selfadjointView<Eigen::Lower>().twistedBy(p);
+  if (budgeted) {
+    const std::int64_t nnz = a.nonZeros() + a.rows();
+    const std::int64_t ops = factorCost(upper, 20 * nnz + 100000);
+    if (ops < 0 || ops > 200 * nnz + 10000000) return false;
+  }
+  Eigen::SimplicialLDLT<SpMat, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt(upper);
+  if (ldlt.info() != Eigen::Success) return false;
+  const Eigen::VectorXd y = ldlt.solve(p * b);
+  if (ldlt.info() != Eigen::Success) return false;
+  x = pinv * y;
+  return true;
+}
+
+template <typename Solver>
+bool solveIterative(Solver& cg, const SpMat& a, const Eigen::VectorXd& b,
+                    Eigen::VectorXd& x, int& iterations) {
+  cg.setTolerance(kTolerance);
+  cg.setMaxIterations(kMaxIterations);
+  cg.compute(a);
+  if (cg.info() != Eigen::Success) return false;
+  x = cg.solve(b);
+  iterations += static_cast<int>(cg.iterations());
+  if (cg.info() == Eigen::Success) return true;
+  return cg.info() == Eigen::NoConvergence && cg.error() <= kAcceptedResidual;
+}
+
+}  // namespace
+
+int denseLaplaceLimit() { return dense_limit; }
+
+void setDenseLaplaceLimit(int n) { dense_limit = n; }
+
+SparseLaplaceResult solveSparseLaplace(const SpMat& laplacian, const Eigen::VectorXd& rhs) {
+  SparseLaplaceResult result;
+  const int n = static_cast<int>(laplacian.rows());
+  result.x = Eigen::VectorXd::Zero(n);
+  if (n <= 1) {
+    result.ok = true;
+    return result;
+  }
+  const int g = groundVertex(laplacian);
+  const SpMat a = grounded(laplacian, g);
+  Eigen::VectorXd b(n - 1);
+  for (int i = 0; i < n; ++i)
+    if (i != g) b(i < g ? i : i - 1) = rhs(i);
+
+  // Chords beyond a spanning tree: m - (n - 1) for m distinct vertex pairs.
+  const std::int64_t pairs = (laplacian.nonZeros() - n) / 2;
+  const bool tree_like = pairs - (n - 1) <= n / 4;
+
+  Eigen::VectorXd xg;
+  bool ok = false;
+  if (tree_like && solveDirect(a, b, true, xg)) {
+    result.method = LaplaceMethod::kDirect;
+    ok = true;
+  }
+  if (!ok) {
+    Eigen::ConjugateGradient<SpMat, Eigen::Lower | Eigen::Upper> cg;
+    result.method = LaplaceMethod::kConjugateGradient;
+    ok = solveIterative(cg, a, b, xg, result.iterations);
+  }
+  if (!ok) {
+    Eigen::ConjugateGradient<SpMat, Eigen::Lower | Eigen::Upper,
+                             Eigen::IncompleteCholesky<double, Eigen::Lower, Eigen::AMDOrdering<int>>>
+        cg;
+    result.method = LaplaceMethod::kIncompleteCholesky;
+    ok = solveIterative(cg, a, b, xg, result.iterations);
+  }
+  if (!ok) {
+    result.method = LaplaceMethod::kDirect;
+    ok = solveDirect(a, b, false, xg);
+  }
+  result.ok = ok;
+  if (!ok) return result;
+  for (int i = 0; i < n; ++i)
+    if (i != g) result.x(i) = xg(i < g ? i : i - 1);
+  return result;
+}
+
+}  // namespace choice

@@ -1,0 +1,146 @@
+// Weight and potential reports, the map printers and the affine rescaling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "report/map_print.h"
+#include "unit/solve_probe.h"
+
+namespace {
+
+using testing_flow::Arc;
+using testing_flow::buildSolveFlow;
+using testing_flow::SolveProbe;
+using testing_flow::solvedFlow;
+
+const std::string kDeg = "\xC2\xB0";
+
+TEST(WeightReport, TwoVerticesSortedAndUnsorted) {
+  // A <- B with flow 1: weights 2/3 and 1/3.
+  auto flow = testing_flow::buildSolveFlow(std::vector<std::string>{"A", "B"}, {{1, 0, 1.0}});
+  flow->makeFlow();
+  flow->solve(true);
+  EXPECT_EQ(testing_flow::weightReport(*flow, true),
+            "  Weight\n  ------\n"
+            "Comp_1 (node -> W) (sorted):\n"
+            "           A -> 0.666667\n"
+            "           B -> 0.333333\n"
+            "    inc = 0" + kDeg + "\n\n");
+  EXPECT_EQ(testing_flow::weightReport(*flow, false),
+            "  Weight\n  ------\n"
+            "Comp_1 (node -> W):\n"
+            "       A -> 0.666667\n"
+            "       B -> 0.333333\n"
+            "    inc = 0" + kDeg + "\n\n");
+}
+
+TEST(WeightReport, Labels) {
+  // Names read as positions p.q get "(q-1)"; names that are not two integers
+  // joined by a point keep their name.
+  struct {
+    const char* name;
+    const char* label;
+  } cases[] = {
+      {"3.2", "3.2(1)"},   {"2.5", "2.5(4)"},     {"10.1", "10.1(0)"}, {"-1.3", "-1.3(2)"},
+      {"3.2.7", "3.2.7(1)"}, {"4.2x", "4.2x(1)"},  {"0.0", "0.0"},      {"A", "A"},
+      {"A.x", "A.x"},       {"5.", "5."},          {".5", ".5"},        {"5..", "5.."},
+      {"x.5", "x.5"},       {"1.99999999999", "1.99999999999"},
+  };
+  for (const auto& c : cases) {
+    SolveProbe flow("w");
+    flow.comp_weight_[1] = {{c.name, 1.0}};
+    const std::string out = captureStdout([&] { flow.printWeight("", true, true, 8, 12); });
+    const std::string line = std::string(12 - std::min<std::size_t>(12, std::string(c.label).size()), ' ') +
+                             c.label + " -> 1\n";
+    EXPECT_NE(out.find("(sorted):\n" + line), std::string::npos) << c.name << "\n" << out;
+  }
+}
+
+TEST(WeightReport, EqualWeightsPutTheLargerLabelFirst) {
+  SolveProbe flow("w");
+  flow.comp_weight_[1] = {{"a", 0.25}, {"b", 0.25}, {"c", 0.5}};
+  flow.comp_weight_[2] = {{"x", 0.5}, {"y", 0.5}};
+  flow.components_[1] = {0, 1, 2};
+  flow.components_[2] = {3, 4};
+  flow.inc_idx_[1] = 0.0;
+  flow.inc_idx_[2] = 0.0;
+  EXPECT_EQ(captureStdout([&] { flow.printWeight("T", true, true, 8, 12); }),
+            "T\n"
+            "Comp_1 (node -> W) (sorted):\n"
+            "           c -> 0.5\n"
+            "           b -> 0.25\n"
+            "           a -> 0.25\n"
+            "    inc = 0" + kDeg + "\n"
+            "Comp_2 (node -> W) (sorted):\n"
+            "           y -> 0.5\n"
+            "           x -> 0.5\n"
+            "    inc = 0" + kDeg + "\n\n");
+}
+
+TEST(PotentialReport, LabelsWithIndexAndRange) {
+  // 0 -> 1 flow 1 and 1 -> 2 flow 3: potentials -5/3, -2/3, 7/3.
+  auto flow = buildSolveFlow(std::vector<std::string>{"a", "b.1", "c"}, {{0, 1, 1.0}, {1, 2, 3.0}});
+  flow->makeFlow();
+  flow->solve(true);
+  EXPECT_EQ(captureStdout([&] { flow->printPotential("  Potential", false, true, 8, 12); }),
+            "  Potential\n"
+            "Comp_1 (node -> X):\n"
+            "        a(0) -> -1.66667\n"
+            "      b.1(1) -> -0.666667\n"
+            "        c(2) -> 2.33333\n"
+            "    inc = 0" + kDeg + "\n\n");
+  flow->setXrange({0.0, 10.0});
+  EXPECT_EQ(captureStdout([&] { flow->printPotential("", true, true, 8, 12); }),
+            "Comp_1 (node -> X) (sorted):\n"
+            "        c(2) -> 10\n"
+            "      b.1(1) -> 2.5\n"
+            "        a(0) -> 0\n"
+            "    inc = 0" + kDeg + "\n\n");
+}
+
+TEST(MapPrinters, ShowMapAndShowSortedMap) {
+  const std::map<std::string, double> m{{"a", 2.0}, {"b", 3.5}, {"c", 2.0}, {"d", -1.0}};
+  EXPECT_EQ(captureStdout([&] { showMap(m, "T", 4, 3); }),
+            "   T:\n  a -> 2\n  b -> 3.5\n  c -> 2\n  d -> -1\n");
+  EXPECT_EQ(captureStdout([&] { showSortedMap(m, "T", 4, 3); }),
+            "   T (sorted):\n  b -> 3.5\n  c -> 2\n  a -> 2\n  d -> -1\n");
+  EXPECT_EQ(captureStdout([&] { showMap(m, "", 4, 1); }), "a -> 2\nb -> 3.5\nc -> 2\nd -> -1\n");
+  // A value that is not a number goes last instead of breaking the order.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::map<std::string, double> with_nan{{"a", 1.0}, {"b", nan}, {"c", 2.0}};
+  const std::string out = captureStdout([&] { showSortedMap(with_nan, "", 0, 1); });
+  EXPECT_EQ(out.substr(0, 14), "c -> 2\na -> 1\n") << out;
+}
+
+TEST(MapPrinters, AffineMapTransform) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    std::map<std::string, double> in;
+    std::pair<double, double> range;
+    std::map<std::string, double> out;
+  } cases[] = {
+      {{{"a", -1}, {"b", 0}, {"c", 3}}, {0, 8}, {{"a", 0}, {"b", 2}, {"c", 8}}},
+      {{{"a", -1}, {"b", 0}, {"c", 3}}, {-inf, 7}, {{"a", -1}, {"b", 1}, {"c", 7}}},
+      {{{"a", -1}, {"b", 0}, {"c", 3}}, {1, inf}, {{"a", 1}, {"b", 1.5}, {"c", 3}}},
+      {{{"a", 2}, {"b", 2}}, {0, 10}, {{"a", 2}, {"b", 2}}},
+      {{}, {0, 1}, {}},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, double> m = c.in;
+    affineMapTransform(m, c.range);
+    EXPECT_EQ(m, c.out) << c.range.first << "," << c.range.second;
+  }
+}
+
+TEST(WeightReport, PrintVertices) {
+  auto flow = buildSolveFlow(std::vector<std::string>{"A", "B", "C"}, {{0, 1, 1.0}});
+  flow->makeFlow();
+  EXPECT_EQ(captureStdout([&] { flow->printVertices(); }), "0.A, 1.B, 2.C, \n");
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// Solve driver, complete-graph solver, spanning-tree solver and weights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "solve/weights.h"
+#include "unit/child_run.h"
+#include "unit/solve_probe.h"
+
+namespace {
+
+using testing_flow::Arc;
+using testing_flow::buildSolveFlow;
+using testing_flow::randomComponent;
+using testing_flow::SolveProbe;
+using testing_flow::solvedFlow;
+
+// Every pair of n vertices joined once, in a random direction, with noisy
+// flows: after "sum" aggregation a complete component.
+std::vector<Arc> completeArcs(int first, int n, std::mt19937& rng) {
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  std::vector<Arc> arcs;
+  for (int u = 0; u < n; ++u)
+    for (int v = u + 1; v < n; ++v) {
+      if (rng() % 2)
+        arcs.push_back({first + u, first + v, gauss(rng)});
+      else
+        arcs.push_back({first + v, first + u, gauss(rng)});
+    }
+  return arcs;
+}
+
+// Several components of the given sizes, complete or random, one flow.
+std::vector<Arc> mixedArcs(const std::vector<int>& sizes, std::mt19937& rng) {
+  std::vector<Arc> arcs;
+  int first = 0;
+  for (int n : sizes) {
+    const std::vector<Arc> part =
+        rng() % 2 ? completeArcs(first, n, rng) : randomComponent(first, n, n / 2, 1.0, rng);
+    arcs.insert(arcs.end(), part.begin(), part.end());
+    first += n;
+  }
+  return arcs;
+}
+
+TEST(CompleteSolver, AgreesWithTheLaplaceSolver) {
+  std::mt19937 rng(17);
+  for (int n : {2, 3, 4, 5, 7, 12, 20}) {
+    const std::vector<Arc> arcs = completeArcs(0, n, rng);
+    auto closed = buildSolveFlow(n, arcs);
+    closed->makeFlow();
+    ASSERT_TRUE(closed->isComplete(1)) << "n " << n;
+    closed->solve_complete(1);
+    auto laplace = buildSolveFlow(n, arcs);
+    laplace->makeFlow();
+    laplace->solve_laplace(1);
+    for (int v = 0; v < n; ++v)
+      EXPECT_NEAR(closed->potential_[v], laplace->potential_[v], 1e-12) << "n " << n << " v " << v;
+    EXPECT_NEAR(closed->inc_idx_[1], laplace->inc_idx_[1], 0.011) << "n " << n;
+    // solve_complete also leaves the component's right-hand side behind.
+    EXPECT_EQ(closed->flowdiff_, laplace->flowdiff_) << "n " << n;
+  }
+}
+
+TEST(CompleteSolver, Triangles) {
+  // u=0, v=1, w=2: u->v 1, v->w 1, u->w 2 is consistent; with u->w 0 it is not.
+  struct {
+    double uw;
+    std::vector<double> potential;
+  } cases[] = {{2.0, {-1, 0, 1}}, {0.0, {-1.0 / 3, 0, 1.0 / 3}}};
+  for (const auto& c : cases) {
+    auto flow = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 1.0}, {0, 2, c.uw}});
+    ASSERT_TRUE(flow->isComplete(1)) << c.uw;
+    for (int v = 0; v < 3; ++v) EXPECT_NEAR(flow->potential_[v], c.potential[v], 1e-15) << c.uw;
+  }
+}
+
+// The complete-graph step as written: every divergence in vertex order,
+// skipping vertices of other components.
+std::map<std::string, double> literalComplete(SolveProbe& f, int c) {
+  const std::set<int>& s = f.components_[c];
+  const int n = static_cast<int>(s.size());
+  std::map<std::string, double> named;
+  for (const auto& entry : f.divergence_)
+    if (s.count(entry.first)) named[f.nodename_[entry.first]] = entry.second / n;
+  return named;
+}
+
+// The component flow vectors as written: every arc of the flow tested for
+// both ends in the component.
+std::map<std::string, Eigen::VectorXd> literalFlowVector(SolveProbe& f, int c) {
+  const std::set<int>& s = f.components_[c];
+  std::vector<double> ax;
+  std::vector<double> fl;
+  for (std::size_t i = 0; i < f.enum_; ++i) {
+    const int h = f.idxin_[i];
+    const int t = f.idxout_[i];
+    if (s.count(h) && s.count(t)) {
+      ax.push_back(f.potential_[h] - f.potential_[t]);
+      fl.push_back(f.df_[i]);
+    }
+  }
+  return {{"AX", Eigen::Map<Eigen::VectorXd>(ax.data(), ax.size())},
+          {"F", Eigen::Map<Eigen::VectorXd>(fl.data(), fl.size())}};
+}
+
+TEST(SolveDriver, PerComponentStepsMatchTheirLiteralForms) {
+  std::mt19937 rng(99);
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<int> sizes;
+    const int components = 1 + static_cast<int>(rng() % 6);
+    for (int k = 0; k < components; ++k) sizes.push_back(2 + static_cast<int>(rng() % 7));
+    int n = 0;
+    for (int s : sizes) n += s;
+    std::vector<Arc> arcs = mixedArcs(sizes, rng);
+    std::shuffle(arcs.begin(), arcs.end(), rng);
+    auto flow = solvedFlow(n + 2, arcs);  // two vertices without arcs
+    for (int c = 1; c <= flow->ncomp_; ++c) {
+      const auto literal = literalFlowVector(*flow, c);
+      const auto fast = flow->setComponentFlowVector(c);
+      EXPECT_EQ(fast.at("AX"), literal.at("AX")) << "trial " << trial << " comp " << c;
+      EXPECT_EQ(fast.at("F"), literal.at("F")) << "trial " << trial << " comp " << c;
+      if (flow->isComplete(c)) {
+        flow->solve_complete(c);
+        EXPECT_EQ(flow->comp_potential_[c], literalComplete(*flow, c))
+            << "trial " << trial << " comp " << c;
+      }
+    }
+  }
+}
+
+TEST(SolveDriver, CollectsPotentialsOfEveryComponent) {
+  std::mt19937 rng(4);
+  auto flow = solvedFlow(12, mixedArcs({3, 5, 4}, rng));
+  ASSERT_EQ(flow->ncomp_, 3);
+  EXPECT_EQ(flow->potential_.size(), 12u);
+  for (int c = 1; c <= 3; ++c) {
+    double sum = 0.0;
+    for (int v : flow->components_[c]) {
+      EXPECT_EQ(flow->potential_[v], flow->comp_potential_[c][flow->nodename_[v]]) << v;
+      sum += flow->potential_[v];
+    }
+    EXPECT_NEAR(sum, 0.0, 1e-12) << "component " << c;
+    EXPECT_GE(flow->inc_idx_[c], 0.0) << "component " << c;
+  }
+}
+
+TEST(SolveDriver, ReportsAOneVertexComponentAndSkipsIt) {
+  // A one-vertex component cannot come out of makeFlow; set one up by hand
+  // next to the solvable component {0, 1}.
+  auto flow = buildSolveFlow(4, {{0, 1, 1.0}});
+  flow->makeFlow();
+  flow->ncomp_ = 2;
+  flow->components_[2] = {3};
+  flow->inc_idx_[2] = -1.0;
+  const std::string out = captureStdout([&] { flow->solve(true); });
+  EXPECT_EQ(out, " Component_2 is isolated: {3}\n");
+  EXPECT_EQ(flow->comp_potential_.count(2), 0u);
+  EXPECT_EQ(flow->comp_weight_.count(2), 0u);
+  EXPECT_EQ(flow->inc_idx_[2], -1.0);
+  EXPECT_EQ(testing_flow::weightReport(*flow).find("Comp_2"), std::string::npos);
+}
+
+TEST(SolveDriver, StopsWithoutTopology) {
+  ChildResult r = runInChild([] {
+    Flow f("F");
+    f.loadEdges({"a", "b"}, {1}, {0}, {1.0});
+    f.solve(true);
+  });
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "No topology ... \n");
+}
+
+TEST(CycleSolver, CorrectsTheTriangleOnItsCycle) {
+  // Arcs 0: u->w 0, 1: u->v 1, 2: v->w 1 (u=0, v=1, w=2); the forest is rooted
+  // at v and u->w is the chord. Not aggregated, so not complete.
+  auto flow = buildSolveFlow(3, {{0, 2, 0.0}, {0, 1, 1.0}, {1, 2, 1.0}}, "undef");
+  flow->makeFlow();
+  ASSERT_EQ(flow->chords_[1], std::vector<int>{0});
+  flow->solve(false);
+  EXPECT_NEAR(flow->df_[0], 2.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->df_[1], 1.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->df_[2], 1.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->potential_[0], -1.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->potential_[1], 0.0, 1e-15);
+  EXPECT_NEAR(flow->potential_[2], 1.0 / 3, 1e-15);
+  EXPECT_EQ(flow->inc_idx_[1], -1.0);
+}
+
+TEST(CycleSolver, LeavesATreeUnchanged) {
+  std::mt19937 rng(8);
+  const std::vector<Arc> arcs = randomComponent(0, 9, 0, 1.0, rng);
+  auto flow = buildSolveFlow(9, arcs, "undef");
+  flow->makeFlow();
+  const std::vector<double> before = flow->df_;
+  flow->solve(false);
+  EXPECT_EQ(flow->df_, before);
+  for (std::size_t i = 0; i < arcs.size(); ++i)
+    EXPECT_NEAR(flow->potential_[flow->idxin_[i]] - flow->potential_[flow->idxout_[i]], before[i],
+                1e-12)
+        << "arc " << i;
+}
+
+TEST(CycleSolver, GivesTheLaplacePotentialsOnRandomFlows) {
+  std::mt19937 rng(31);
+  for (int trial = 0; trial < 40; ++trial) {
+    const int n = 2 + static_cast<int>(rng() % 9);
+    const int extra = static_cast<int>(rng() % 12);
+    std::vector<Arc> arcs = randomComponent(0, n, extra, 1.5, rng);
+    std::vector<Arc> second = randomComponent(n, 4, 3, 1.0, rng);
+    arcs.insert(arcs.end(), second.begin(), second.end());
+    std::shuffle(arcs.begin(), arcs.end(), rng);
+    auto cycle = buildSolveFlow(n + 4, arcs, "undef");
+    cycle->makeFlow();
+    cycle->solve(false);
+    auto laplace = solvedFlow(n + 4, arcs, "undef");
+    for (int v = 0; v < n + 4; ++v)
+      EXPECT_NEAR(cycle->potential_[v], laplace->potential_[v], 1e-9)
+          << "trial " << trial << " vertex " << v;
+    // The corrected flow has zero circulation on every basic cycle.
+    for (const auto& entry : cycle->pathcycles_)
+      EXPECT_NEAR(cycle->flowGainAlongCycle(entry.first, 0.0, false), 0.0, 1e-9)
+          << "trial " << trial << " chord " << entry.first;
+  }
+}
+
+TEST(Weights, FollowThePotentials) {
+  auto pair = solvedFlow(2, {{0, 1, 1.0}});
+  EXPECT_NEAR(pair->comp_weight_[1]["0"], 1.0 / 3, 1e-15);
+  EXPECT_NEAR(pair->comp_weight_[1]["1"], 2.0 / 3, 1e-15);
+  EXPECT_EQ(pair->weight_[1], pair->comp_weight_[1]["1"]);
+  EXPECT_EQ(pair->named_weight_["0"], pair->comp_weight_[1]["0"]);
+
+  // A circulation has zero potentials: equal weights.
+  auto circle = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 1.0}, {2, 0, 1.0}});
+  for (const auto& entry : circle->comp_weight_[1]) EXPECT_NEAR(entry.second, 1.0 / 3, 1e-15);
+
+  std::mt19937 rng(6);
+  auto many = solvedFlow(15, mixedArcs({2, 6, 3, 4}, rng));
+  ASSERT_EQ(many->comp_weight_.size(), 4u);
+  for (const auto& comp : many->comp_weight_) {
+    double sum = 0.0;
+    for (const auto& entry : comp.second) {
+      EXPECT_GT(entry.second, 0.0);
+      sum += entry.second;
+    }
+    EXPECT_NEAR(sum, 1.0, 1e-14) << "component " << comp.first;
+  }
+}
+
+TEST(Weights, SurviveHugePotentials) {
+  // 2^1500 overflows a double; the weights must still be the limit values.
+  SolveProbe flow("w");
+  flow.comp_potential_[1] = {{"a", -1500.0}, {"b", 0.0}, {"c", 1500.0}};
+  flow.comp_potential_[2] = {{"d", -0.5}, {"e", 0.5}};
+  flow.makeWeight();
+  EXPECT_EQ(flow.comp_weight_[1]["c"], 1.0);
+  EXPECT_EQ(flow.comp_weight_[1]["b"], std::pow(2.0, -1500.0));
+  EXPECT_EQ(flow.comp_weight_[1]["a"], 0.0);
+  EXPECT_NEAR(flow.comp_weight_[2]["e"], 2.0 / 3, 1e-15);
+}
+
+TEST(Weights, NumericHelpers) {
+  EXPECT_EQ(pribroji(1.0, -2.0), 3.0);
+  EXPECT_EQ(calc_sum_abs({}), 0.0);
+  EXPECT_EQ(calc_sum_abs({1.0, -2.0, 3.0}), 6.0);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct {
+    std::vector<double> in;
+    std::vector<double> out;
+  } cases[] = {
+      {{1.0, -3.0}, {0.25, -0.75}},
+      {{0.0, 0.0}, {0.0, 0.0}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> v = c.in;
+    normalize_weight(v);
+    EXPECT_EQ(v, c.out) << c.in.size();
+  }
+  std::vector<double> with_nan{nan, 1.0};
+  normalize_weight(with_nan);
+  EXPECT_TRUE(std::isnan(with_nan[0]));
+  EXPECT_EQ(with_nan[1], 1.0);
+}
+
+}  // namespace
