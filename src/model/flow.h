@@ -96,7 +96,8 @@ class Flow : public Edgelist {
   void showInconsistency();
   void makeWeight();
   // Sorts every arc into the component that holds both its ends (ascending
-  // arc order), once per solve, for setComponentFlowVector.
+  // arc order) and numbers the vertices inside their components, once per
+  // solve, for setComponentFlowVector and the sparse Laplace solve.
   void setComponentArcs();
 
   // Reports and order tests (report/*.cc).
@@ -166,8 +167,10 @@ class Flow : public Edgelist {
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
   Eigen::VectorXd flowdiff_;
   Eigen::MatrixXd laplace_;
-  // Component number -> its arcs, ascending (setComponentArcs).
+  // Component number -> its arcs, ascending, and vertex -> its position
+  // inside its component (-1: in no component); set by setComponentArcs.
   std::map<int, std::vector<int>> comp_arcs_;
+  std::vector<int> comp_pos_;
   bool comp_arcs_set_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/flow.h"
+#include "solve/ordered_lookup.h"
 
 void Flow::solve_complete(int c) {
   static const std::set<int> kNone;
@@ -15,12 +16,17 @@ void Flow::solve_complete(int c) {
   // entries of divergence_ in the same order as a walk over all divergences
   // that skips other components, without touching the other components.
   std::map<std::string, double> named;
+  auto d = divergence_.begin();
+  auto name = nodename_.begin();
+  auto potential = potential_.begin();
   for (int v : vertices) {
-    const auto d = divergence_.find(v);
-    if (d == divergence_.end()) continue;
+    d = seekLowerBound(divergence_, d, v);
+    if (d == divergence_.end() || d->first != v) continue;
     const double x = d->second / static_cast<double>(n);
-    named[nodename_[v]] = x;
-    potential_[v] = x;
+    name = seekOrInsert(nodename_, name, v);
+    potential = seekOrInsert(potential_, potential, v);
+    named[name->second] = x;
+    potential->second = x;
   }
   comp_potential_[c] = std::move(named);
   makeFlowDiffEigen(c);

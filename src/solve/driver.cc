@@ -8,6 +8,7 @@
 #include "model/display.h"
 #include "model/flow.h"
 #include "model/stop.h"
+#include "solve/ordered_lookup.h"
 
 void Flow::solve(bool laplace) {
   if (!flowloaded_["topology"]) {
@@ -28,8 +29,17 @@ void Flow::solve(bool laplace) {
       solve_cycle(c);
     }
   }
-  for (const auto& comp : comp_potential_)
-    for (const auto& entry : comp.second) potential_[nodeidx_[entry.first]] = entry.second;
+  // Names come in ascending order within a component, so both lookups step
+  // forward from the previous one.
+  for (const auto& comp : comp_potential_) {
+    auto index = nodeidx_.begin();
+    auto potential = potential_.begin();
+    for (const auto& entry : comp.second) {
+      index = seekOrInsert(nodeidx_, index, entry.first);
+      potential = seekOrInsert(potential_, potential, index->second);
+      potential->second = entry.second;
+    }
+  }
   makeWeight();
 }
 
@@ -44,11 +54,14 @@ void Flow::setComponentArcs() {
   }
   std::vector<int> owner(static_cast<std::size_t>(top + 1), 0);
   std::vector<bool> owned(owner.size(), false);
+  comp_pos_.assign(owner.size(), -1);
   for (const auto& comp : components_) {
+    int k = 0;
     for (int v : comp.second) {
       if (v < 0) continue;
       owner[v] = comp.first;
       owned[v] = true;
+      comp_pos_[v] = k++;
     }
   }
   const std::size_t arcs = std::min<std::size_t>(

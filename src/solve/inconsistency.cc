@@ -10,6 +10,7 @@
 #include <Eigen/Dense>
 
 #include "model/flow.h"
+#include "solve/ordered_lookup.h"
 
 namespace {
 
@@ -35,12 +36,24 @@ std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
   static const std::vector<int> kNone;
   const auto found = comp_arcs_.find(c);
   const std::vector<int>& arcs = found == comp_arcs_.end() ? kNone : found->second;
+  // Potentials are looked up once per vertex, not twice per arc: every end
+  // of an arc of the component is one of its vertices.
+  static const std::set<int> kNoVertices;
+  const auto comp = components_.find(c);
+  const std::set<int>& vertices = comp == components_.end() ? kNoVertices : comp->second;
+  std::vector<double> x;
+  x.reserve(vertices.size());
+  auto potential = potential_.begin();
+  for (int v : vertices) {
+    potential = seekOrInsert(potential_, potential, v);
+    x.push_back(potential->second);
+  }
   const int m = static_cast<int>(arcs.size());
   Eigen::VectorXd ax(m);
   Eigen::VectorXd f(m);
   for (int k = 0; k < m; ++k) {
     const int i = arcs[k];
-    ax(k) = potential_[idxin_[i]] - potential_[idxout_[i]];
+    ax(k) = x[comp_pos_[idxin_[i]]] - x[comp_pos_[idxout_[i]]];
     f(k) = df_[i];
   }
   return {{"AX", ax}, {"F", f}};

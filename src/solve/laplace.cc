@@ -9,6 +9,7 @@
 #include <Eigen/Sparse>
 
 #include "model/flow.h"
+#include "solve/ordered_lookup.h"
 #include "solve/sparse_laplace.h"
 
 void Flow::makeLaplaceMatrix(int c) {
@@ -40,13 +41,15 @@ void Flow::makeLaplaceMatrix(int c) {
 void Flow::makeFlowDiffEigen(int c) {
   const auto comp = components_.find(c);
   const int n = comp == components_.end() ? 0 : static_cast<int>(comp->second.size());
+  // Position k is the k-th smallest vertex, as in compidx_; the divergences
+  // are read in ascending vertex order, stepping forward through the map.
   Eigen::VectorXd d = Eigen::VectorXd::Zero(n);
-  const auto cidx = compidx_.find(c);
-  if (n > 0 && cidx != compidx_.end()) {
+  if (n > 0 && compidx_.count(c)) {
+    int k = 0;
+    auto it = divergence_.begin();
     for (int v : comp->second) {
-      const auto p = cidx->second.find(v);
-      if (p == cidx->second.end() || p->second < 0 || p->second >= n) continue;
-      d(p->second) = divergence_[v];
+      it = seekOrInsert(divergence_, it, v);
+      d(k++) = it->second;
     }
   }
   flowdiff_ = d;
@@ -100,27 +103,24 @@ void Flow::solve_laplace(int c) {
   bool solved = false;
   if (n > choice::denseLaplaceLimit()) {
     // The same Laplacian as makeLaplaceMatrix, assembled sparse: a dense
-    // matrix would take n^2 memory and n^3 time.
+    // matrix would take n^2 memory and n^3 time. The arcs of the component
+    // are those listed at its vertices in adjout_, taken from the per-solve
+    // tables instead of one position lookup per arc end.
+    if (!comp_arcs_set_) setComponentArcs();
     std::vector<Eigen::Triplet<double>> entries;
-    const auto cidx = compidx_.find(c);
-    if (cidx != compidx_.end()) {
-      const std::map<int, int>& pos = cidx->second;
-      for (int v : vertices) {
-        if (v < 0 || v >= static_cast<int>(adjout_.size())) continue;
-        const auto pv = pos.find(v);
-        if (pv == pos.end()) continue;
-        for (int h : adjout_[v]) {
-          const auto ph = pos.find(h);
-          if (ph == pos.end()) continue;
-          const int i = pv->second;
-          const int j = ph->second;
-          entries.emplace_back(i, j, -1.0);
-          entries.emplace_back(j, i, -1.0);
-          entries.emplace_back(i, i, 1.0);
-          entries.emplace_back(j, j, 1.0);
-        }
+    std::vector<double> degree(n, 0.0);
+    if (const auto arcs = comp_arcs_.find(c); arcs != comp_arcs_.end()) {
+      entries.reserve(2 * arcs->second.size() + n);
+      for (int e : arcs->second) {
+        const int i = comp_pos_[idxout_[e]];
+        const int j = comp_pos_[idxin_[e]];
+        entries.emplace_back(i, j, -1.0);
+        entries.emplace_back(j, i, -1.0);
+        degree[i] += 1.0;
+        degree[j] += 1.0;
       }
     }
+    for (int i = 0; i < n; ++i) entries.emplace_back(i, i, degree[i]);
     Eigen::SparseMatrix<double> laplacian(n, n);
     laplacian.setFromTriplets(entries.begin(), entries.end());
     choice::SparseLaplaceResult result = choice::solveSparseLaplace(laplacian, flowdiff_);
@@ -139,10 +139,14 @@ void Flow::solve_laplace(int c) {
   // the ordered vertex set.
   std::map<std::string, double> named;
   int k = 0;
+  auto name = nodename_.begin();
+  auto potential = potential_.begin();
   for (int v : vertices) {
     if (k >= x.size()) break;
-    named[nodename_[v]] = x(k);
-    potential_[v] = x(k);
+    name = seekOrInsert(nodename_, name, v);
+    potential = seekOrInsert(potential_, potential, v);
+    named[name->second] = x(k);
+    potential->second = x(k);
     ++k;
   }
   comp_potential_[c] = std::move(named);

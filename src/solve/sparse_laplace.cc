@@ -34,20 +34,22 @@ int groundVertex(const SpMat& laplacian) {
   return best;
 }
 
+// Deleting row and column g keeps every column's entries in ascending row
+// order, so the grounded matrix is written column by column without sorting.
 SpMat grounded(const SpMat& laplacian, int g) {
   const int n = static_cast<int>(laplacian.rows());
-  std::vector<Eigen::Triplet<double>> entries;
-  entries.reserve(laplacian.nonZeros());
+  SpMat a(n - 1, n - 1);
+  a.reserve(laplacian.nonZeros());
   for (int j = 0; j < n; ++j) {
     if (j == g) continue;
+    a.startVec(j < g ? j : j - 1);
     for (SpMat::InnerIterator it(laplacian, j); it; ++it) {
       const int i = static_cast<int>(it.row());
       if (i == g) continue;
-      entries.emplace_back(i < g ? i : i - 1, j < g ? j : j - 1, it.value());
+      a.insertBack(i < g ? i : i - 1, j < g ? j : j - 1) = it.value();
     }
   }
-  SpMat a(n - 1, n - 1);
-  a.setFromTriplets(entries.begin(), entries.end());
+  a.finalize();
   return a;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/flow.h"
+#include "solve/ordered_lookup.h"
 
 double pribroji(double a, double b) { return a + std::fabs(b); }
 
@@ -31,27 +32,29 @@ namespace {
 // b^(X_i - max X), which cannot overflow. Otherwise the direct form is kept.
 std::map<std::string, double> componentWeights(const std::map<std::string, double>& potentials,
                                                double base) {
-  std::map<std::string, double> w;
+  std::vector<double> w;
+  w.reserve(potentials.size());
   double sum = 0.0;
   for (const auto& entry : potentials) {
-    const double x = std::pow(base, entry.second);
-    w.emplace_hint(w.end(), entry.first, x);
-    sum += x;
+    w.push_back(std::pow(base, entry.second));
+    sum += w.back();
   }
   if (!std::isfinite(sum) || !(sum > 0.0)) {
     double top = -HUGE_VAL;
     for (const auto& entry : potentials) top = std::max(top, entry.second);
     if (std::isfinite(top)) {
       sum = 0.0;
+      std::size_t k = 0;
       for (const auto& entry : potentials) {
-        const double x = std::pow(base, entry.second - top);
-        w[entry.first] = x;
-        sum += x;
+        w[k] = std::pow(base, entry.second - top);
+        sum += w[k++];
       }
     }
   }
-  for (auto& entry : w) entry.second /= sum;
-  return w;
+  std::map<std::string, double> weights;
+  std::size_t k = 0;
+  for (const auto& entry : potentials) weights.emplace_hint(weights.end(), entry.first, w[k++] / sum);
+  return weights;
 }
 
 }  // namespace
@@ -60,9 +63,15 @@ void Flow::makeWeight() {
   for (const auto& comp : comp_potential_)
     comp_weight_[comp.first] = componentWeights(comp.second, logbase_);
   for (const auto& comp : comp_weight_) {
+    auto index = nodeidx_.begin();
+    auto weight = weight_.begin();
+    auto named = named_weight_.begin();
     for (const auto& entry : comp.second) {
-      weight_[nodeidx_[entry.first]] = entry.second;
-      named_weight_[entry.first] = entry.second;
+      index = seekOrInsert(nodeidx_, index, entry.first);
+      weight = seekOrInsert(weight_, weight, index->second);
+      weight->second = entry.second;
+      named = seekOrInsert(named_weight_, named, entry.first);
+      named->second = entry.second;
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "solve/ordered_lookup.h"
 #include "solve/weights.h"
 #include "unit/child_run.h"
 #include "unit/solve_probe.h"
@@ -289,6 +290,30 @@ TEST(Weights, NumericHelpers) {
   normalize_weight(with_nan);
   EXPECT_TRUE(std::isnan(with_nan[0]));
   EXPECT_EQ(with_nan[1], 1.0);
+}
+
+TEST(OrderedLookup, MatchesLowerBoundAndOperatorIndex) {
+  // Keys mostly ascending (the solver's case) and at random, from hints that
+  // are right, behind, ahead and at either end.
+  std::mt19937 rng(21);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::map<int, int> fast;
+    for (int k = 0; k < 30; ++k) fast[static_cast<int>(rng() % 100)] = k;
+    std::map<int, int> literal = fast;
+    auto hint = fast.begin();
+    for (int step = 0; step < 40; ++step) {
+      const int key = trial % 2 ? static_cast<int>(rng() % 110) : step * 3 + static_cast<int>(rng() % 3);
+      if (rng() % 5 == 0) hint = rng() % 2 ? fast.begin() : fast.end();
+      const auto bound = seekLowerBound(fast, hint, key);
+      const auto expected = fast.lower_bound(key);
+      ASSERT_TRUE(bound == expected) << "trial " << trial << " key " << key;
+      hint = seekOrInsert(fast, hint, key);
+      ASSERT_EQ(hint->first, key) << "trial " << trial;
+      hint->second += 1;
+      literal[key] += 1;
+    }
+    EXPECT_EQ(fast, literal) << "trial " << trial;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// Lookups in ordered maps for keys that mostly come in ascending order, as
+// when the solver walks a component's vertices: a few steps forward from the
+// previous position instead of a descent from the root for every key.
+#pragma once
+
+#include <iterator>
+
+// The first entry of m whose key is not less than key (lower_bound), found
+// by stepping forward from hint; any hint is correct, a hint just before key
+// is fast.
+template <typename Map>
+typename Map::iterator seekLowerBound(Map& m, typename Map::iterator hint,
+                                      const typename Map::key_type& key) {
+  const auto less = m.key_comp();
+  for (int step = 0; step < 4 && hint != m.end() && less(hint->first, key); ++step) ++hint;
+  if (hint != m.end() && less(hint->first, key)) return m.lower_bound(key);  // still behind
+  if (hint != m.begin() && !less(std::prev(hint)->first, key))
+    return m.lower_bound(key);  // already past
+  return hint;
+}
+
+// The entry of key in m, inserted with a default value when absent (as
+// m[key] would), found as seekLowerBound does.
+template <typename Map>
+typename Map::iterator seekOrInsert(Map& m, typename Map::iterator hint,
+                                    const typename Map::key_type& key) {
+  hint = seekLowerBound(m, hint, key);
+  if (hint != m.end() && !m.key_comp()(key, hint->first)) return hint;
+  return m.emplace_hint(hint, key, typename Map::mapped_type());
+}
