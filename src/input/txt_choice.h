@@ -20,15 +20,21 @@ class txtChoice : public Choice {
   // (when asked) normalised flow. Ends the run on any input error.
   std::shared_ptr<Flow> loadFlow();
 
-  // Reading (reader.cc).
+  // Reading (reader.cc). preloadText reads the project file and returns its
+  // checked statements; any error prints its message and ends the run.
   std::vector<std::string> preloadText();
-  // Checks the statements of a project text that is already in memory;
-  // preloadText reads the file and calls it.
-  std::vector<std::string> splitProjectText(const std::vector<std::string>& lines);
+  // The core of preloadText on the file's contents held in memory: drops the
+  // "#!" marker, comments, tabs and line ends, joins the lines, splits the
+  // text at ';' and checks the statements with testLines.
+  std::vector<std::string> splitProjectText(const std::string& text);
+  // Braces, one keyword per statement, ':' before the first '{'; ends the run
+  // at the first statement that fails.
   void testLines(std::vector<std::string> statements);
 
-  // Keywords and loaders (loaders.cc).
+  // Keywords and loaders (loaders.cc). loadText reads the file and loads
+  // every statement; loadStatements is its core on statements already read.
   void loadText();
+  void loadStatements(const std::vector<std::string>& statements);
   bool isReservedWord(const std::string& word);
   void testKeyWords(const std::pair<std::string, std::string>& keyvalue);
   void setInterface(const std::string& value);
@@ -36,13 +42,16 @@ class txtChoice : public Choice {
   void loadVertices(const std::string& value);
   void loadRatio(const std::string& value);
   void loadFlownorm(const std::string& value);
-  void compareSize(std::string left, std::string right);
+  // Ends the run when the two sides of a ratio have different numbers of
+  // ':'-separated items.
+  void compareSize(const std::string& left, const std::string& right);
   void loadAggmethod(const std::string& value);
   void showInput();
 
   const std::string& getInterface() const { return interface_; }
   const std::string& getProjectname() const { return projectname_; }
   double getProjflownorm() const { return projflownorm_; }
+  const std::string& getProjaggmethod() const { return projaggmethod_; }
   const std::multimap<std::string, std::string>& getRatios() const { return ratios_; }
 
  protected:

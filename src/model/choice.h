@@ -20,9 +20,13 @@ class Choice : public Flow {
   void loadRatioEdges();
   // Ends the run when some value equals 0.
   void testRatio(const std::vector<double>& values);
-  // Ratios of every ordered pair of every statement, multiplied per pair.
+  // Ratios of every ordered pair of every statement (names -> numbers, both
+  // ':'-separated), multiplied per pair, then an empty line. A zero number,
+  // or an item that is no number, ends the run (ratio_aggregation.cc).
   void aggregateRatio(const std::multimap<std::string, std::string>& statements);
-  // One arc per pair and statement with the difference of the numbers as flow.
+  // One arc per pair and statement with the difference of the numbers as flow,
+  // turned to point at the larger number; prints the statements. A name that
+  // is not a vertex ends the run.
   void loadAvoidingRatioAggregation(
       const std::multimap<std::string, std::string>& statements);
 

@@ -1,0 +1,44 @@
+// Model assembly: the project model reads its file, turns the ratio
+// statements into arcs and hands vertices and arcs to a new Flow, the object
+// the rest of the run works on.
+#include "input/txt_choice.h"
+
+#include <iostream>
+
+#include "model/stop.h"
+
+txtChoice::txtChoice(std::string path) : Choice(path), projectfile_(std::move(path)) {}
+
+txtChoice::~txtChoice() = default;
+
+std::shared_ptr<Flow> txtChoice::loadFlow() {
+  loadText();
+
+  // The file never sets an aggregation method, so a run takes the ratio
+  // route; the direct route is there for callers that set one beforehand.
+  if (!projaggmethod_.empty()) {
+    loadAvoidingRatioAggregation(ratios_);
+  } else {
+    if (interface_ == "choice") aggregateRatio(ratios_);
+    loadRatioEdges();
+    projaggmethod_ = "sum";
+  }
+
+  std::shared_ptr<Flow> flow = std::make_shared<Flow>(projectname_);
+  flow->loadEdges(nodes_, idxin_, idxout_, df_);
+
+  if (projaggmethod_ == "undef") {
+    std::cout << " - 'undef' option is not yet implemented for choice.\n";
+    choice::stopRun();
+  }
+
+  flow->setLoaded("aggmethod", false);
+  if (!projaggmethod_.empty()) {
+    flow->setAggmethod(projaggmethod_);
+    flow->addToInfo("aggmethod", projaggmethod_);
+  }
+
+  flow->setFlownorm(projflownorm_);
+  if (projflownorm_ > 0.0) flow->normalize(projflownorm_);
+  return flow;
+}

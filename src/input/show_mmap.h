@@ -1,0 +1,26 @@
+// showMMap: prints a multimap with one line per distinct key and all values
+// of that key on it.
+#pragma once
+
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <string>
+
+// Prints title right-aligned in a field of width + offset characters and
+// "::", then per distinct key (ascending): the key right-aligned in a field of
+// width characters, " => ", and every value of the key in insertion order,
+// each followed by one blank. A field narrower than its text adds nothing.
+//   showMMap({{"A:B", "2:1"}, {"A:B", "4:1"}}, "input", 10, -3) prints
+//   "  input::\n       A:B => 2:1 4:1 \n"
+template <typename K, typename V>
+void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
+              int offset) {
+  std::cout << std::setw(width + offset) << title << "::\n";
+  for (auto it = m.begin(); it != m.end();) {
+    const auto last = m.upper_bound(it->first);
+    std::cout << std::setw(width) << it->first << " => ";
+    for (; it != last; ++it) std::cout << it->second << " ";
+    std::cout << '\n';
+  }
+}

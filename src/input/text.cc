@@ -1,0 +1,236 @@
+// Text utilities of the project reader.
+#include "input/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include "model/stop.h"
+
+namespace {
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Reads a signed decimal int from the front of s (leading white space
+// skipped, trailing characters ignored); false when none begins s or it does
+// not fit an int.
+bool parseInt(const std::string& s, int& value) {
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(begin, &end, 10);
+  if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+quorvelS::quorvelS(std::string text) : text_(std::move(text)) {}
+
+void quorvelS::print() const { std::cout << text_ << '\n'; }
+
+int quorvelS::countSubstring(const std::string& sub) const {
+  if (sub.empty()) return 0;
+  int count = 0;
+  for (std::size_t p = text_.find(sub); p != std::string::npos;
+       p = text_.find(sub, p + sub.size()))
+    ++count;
+  return count;
+}
+
+void quorvelS::checkParentheses() const {
+  const int open = countSubstring("{");
+  const int close = countSubstring("}");
+  if (open != close) throw " Parentheses '{}' are not balanced";
+  if (open == 0) throw " Parentheses '{}' should be present";
+}
+
+quorvelS quorvelS::removeChar(char ch) {
+  text_.erase(std::remove(text_.begin(), text_.end(), ch), text_.end());
+  return quorvelS(text_);
+}
+
+std::vector<std::string> quorvelS::split(char ch) {
+  // Cut by positions rather than erasing from the front, so a long text is
+  // split in linear time. The pieces are those of repeatedly taking the text
+  // up to the first ch and dropping it with the ch: a trailing ch therefore
+  // yields no empty last piece.
+  std::vector<std::string> pieces;
+  pieces.reserve(countPieces(text_, ch));
+  std::size_t start = 0;
+  while (start < text_.size()) {
+    const std::size_t p = text_.find(ch, start);
+    if (p == std::string::npos) {
+      pieces.emplace_back(text_, start);
+      break;
+    }
+    pieces.emplace_back(text_, start, p - start);
+    start = p + 1;
+  }
+  text_.clear();
+  return pieces;
+}
+
+std::size_t countPieces(const std::string& text, char ch) {
+  if (text.empty()) return 0;
+  const auto separators =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));
+  return separators + (text.back() == ch ? 0 : 1);
+}
+
+std::pair<std::string, std::string> quorvelS::keyvalue_pair() const {
+  const std::size_t p = text_.find(':');
+  std::string key = (p == std::string::npos) ? text_ : text_.substr(0, p);
+  std::string value = (p == std::string::npos) ? text_ : text_.substr(p + 1);
+  remove_space(key);
+  if (key == "flowname") {
+    reduce_space(value);
+  } else {
+    remove_space(value);
+  }
+  remove_char(value, '{');
+  remove_char(value, '}');
+  return {key, value};
+}
+
+std::tuple<std::string, std::string, double> quorvelS::makearc() const {
+  auto fail = [this]() {
+    std::cout << "  invalid arc: " << text_ << "\n"
+              << "      should be: (A,B):3.5\n";
+    choice::stopRun();
+  };
+  std::vector<std::string> sides = quorvelS(text_).split(':');
+  if (sides.size() < 2) fail();
+  std::vector<std::string> names = quorvelS(sides[0]).split(',');
+  if (names.size() < 2) fail();
+  double value = 0.0;
+  if (parseNumber(sides[1], value) != NumberStatus::kOk) fail();
+  remove_char(names[0], '(');
+  remove_char(names[1], ')');
+  return {names[0], names[1], value};
+}
+
+void remove_char(std::string& s, const unsigned char& ch) {
+  s.erase(std::remove(s.begin(), s.end(), static_cast<char>(ch)), s.end());
+}
+
+void remove_chars(std::string& s, std::string chars) {
+  for (char c : chars) remove_char(s, static_cast<unsigned char>(c));
+}
+
+void remove_space(std::string& s) {
+  s.erase(std::remove_if(s.begin(), s.end(), isSpace), s.end());
+}
+
+void reduce_space(std::string& s) {
+  // Written as one pass rather than with regular expressions: the result is
+  // that of replacing "[\t\v\n]" by " ", then "[ ]+" by " ", then trimming
+  // blanks, but a regex engine recurses per repeated character and a long
+  // run of blanks in a project file must not exhaust the stack.
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (c == '\t' || c == '\v' || c == '\n') c = ' ';
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out.push_back(c);
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  s = std::move(out);
+}
+
+void remove_first_char(std::string& s, char& ch) {
+  const std::size_t p = s.find_first_not_of(ch);
+  s.erase(0, p == std::string::npos ? s.size() : p);
+}
+
+void remove_last_char(std::string& s, char& ch) {
+  const std::size_t p = s.find_last_not_of(ch);
+  s.erase(p == std::string::npos ? 0 : p + 1);
+}
+
+void remove_first_chars(std::string& s, std::string chars) { ltrim(s, chars); }
+
+void remove_last_chars(std::string& s, std::string chars) { rtrim(s, chars); }
+
+bool testCharInString(std::string s, char ch) {
+  return s.find(ch) != std::string::npos;
+}
+
+std::string& ltrim(std::string& s, const std::string& chars) {
+  const std::size_t p = s.find_first_not_of(chars);
+  s.erase(0, p == std::string::npos ? s.size() : p);
+  return s;
+}
+
+std::string& rtrim(std::string& s, const std::string& chars) {
+  const std::size_t p = s.find_last_not_of(chars);
+  s.erase(p == std::string::npos ? 0 : p + 1);
+  return s;
+}
+
+std::string& trim(std::string& s, const std::string& chars) {
+  return ltrim(rtrim(s, chars), chars);
+}
+
+std::pair<int, int> splitPosition(std::string s) {
+  if (s.find('.') == std::string::npos) return {0, 0};
+  const std::vector<std::string> pieces = quorvelS(s).split('.');
+  int first = 0;
+  int second = 0;
+  if (pieces.size() < 2 || !parseInt(pieces[0], first) || !parseInt(pieces[1], second))
+    return {0, 0};
+  return {first, second};
+}
+
+std::pair<double, double> string2range(std::string s) {
+  auto fail = [&s]() {
+    std::cout << "  invalid range: " << s << "\n"
+              << "      should be: 2,5 or 2-5\n";
+    choice::stopRun();
+  };
+  int separators = 0;
+  char separator = 0;
+  for (char c : s) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) {
+      ++separators;
+      separator = c;
+    }
+  }
+  if (separators != 1) fail();
+  const std::vector<std::string> pieces = quorvelS(s).split(separator);
+  if (pieces.size() != 2) fail();
+  // The pieces hold letters and digits only; a piece that is empty or starts
+  // with a letter has no number.
+  double first = 0.0;
+  double second = 0.0;
+  if (parseNumber(pieces[0], first) != NumberStatus::kOk ||
+      parseNumber(pieces[1], second) != NumberStatus::kOk)
+    fail();
+  return {first, second};
+}
+
+std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
+                                      std::string key) {
+  std::vector<std::string> values;
+  const auto range = m.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it) values.push_back(it->second);
+  return values;
+}
+
+NumberStatus parseNumber(const std::string& s, double& value) {
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  if (end == begin) return NumberStatus::kNotANumber;
+  if (errno == ERANGE) return NumberStatus::kOutOfRange;
+  // "inf" and "nan" convert, but they are no measure of anything.
+  if (!std::isfinite(v)) return NumberStatus::kNotANumber;
+  value = v;
+  return NumberStatus::kOk;
+}

@@ -1,0 +1,105 @@
+// Ratio statements into pair ratios (aggregateRatio) or, on the direct route,
+// straight into arcs whose flow is the difference of the two numbers.
+#include "model/choice.h"
+
+#include <iostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "input/show_mmap.h"
+#include "input/text.h"
+#include "model/display.h"
+#include "model/stop.h"
+
+namespace {
+
+// The items of a ratio statement's number list, converted like every number
+// of the project file ("2x" reads as 2). An item that is no number or lies
+// outside the range of a double ends the run, naming the item and the
+// statement.
+std::vector<double> ratioNumbers(const std::string& names, const std::string& numbers) {
+  std::vector<double> values;
+  for (const std::string& item : quorvelS(numbers).split(':')) {
+    double x = 0.0;
+    const NumberStatus status = parseNumber(item, x);
+    if (status != NumberStatus::kOk) {
+      std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
+                                                        : "  Ratio value is out of range: '")
+                << item << "'" << "\n"
+                << "    - in ratio '" << names << "=" << numbers << "'" << "\n";
+      choice::stopRun();
+    }
+    values.push_back(x);
+  }
+  return values;
+}
+
+}  // namespace
+
+void Choice::aggregateRatio(const std::multimap<std::string, std::string>& statements) {
+  // a:b:c = 6:3:1 contributes (a,b) -> 2, (a,c) -> 6, (b,c) -> 3: the earlier
+  // listed number over the later one. A pair met again in the same order
+  // multiplies its ratio; (b,a) is a key of its own. A stored ratio that is
+  // not positive (negative numbers) is replaced, not multiplied.
+  for (const auto& [left, right] : statements) {
+    const std::vector<std::string> names = quorvelS(left).split(':');
+    const std::vector<double> numbers = ratioNumbers(left, right);
+    testRatio(numbers);
+    const std::size_t n = names.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const double r = numbers[i] / numbers[j];
+        double& stored = aggratio_[{names[i], names[j]}];
+        stored = (stored > 0) ? r * stored : r;
+      }
+    }
+  }
+  std::cout << '\n';
+}
+
+void Choice::loadAvoidingRatioAggregation(
+    const std::multimap<std::string, std::string>& statements) {
+  std::cout << "\n";
+  showMMap(statements, "show input", 0, 2);
+
+  std::unordered_map<std::string, int> position;
+  position.reserve(nodes_.size());
+  for (std::size_t k = 0; k < nodes_.size(); ++k)
+    position.emplace(nodes_[k], static_cast<int>(k));
+  auto positionOf = [&position](const std::string& name, const std::string& left,
+                                const std::string& right) {
+    const auto it = position.find(name);
+    if (it == position.end()) {
+      std::cout << "  Vertex '" << name << "' is not among the vertices." << "\n"
+                << "    - in ratio '" << left << "=" << right << "'" << "\n";
+      choice::stopRun();
+    }
+    return it->second;
+  };
+
+  std::vector<int> heads;
+  std::vector<int> tails;
+  std::vector<double> flows;
+  for (const auto& [left, right] : statements) {
+    const std::vector<std::string> names = quorvelS(left).split(':');
+    const std::vector<double> numbers = ratioNumbers(left, right);
+    std::cout << names << numbers;
+    testRatio(numbers);
+    const std::size_t n = names.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const int p = positionOf(names[i], left, right);
+      for (std::size_t j = i + 1; j < n; ++j) {
+        // From the later-listed alternative to the earlier one; makePositive
+        // turns the arcs with a negative difference round.
+        heads.push_back(p);
+        tails.push_back(positionOf(names[j], left, right));
+        flows.push_back(numbers[i] - numbers[j]);
+      }
+    }
+  }
+  idxin(std::move(heads));
+  idxout(std::move(tails));
+  df(std::move(flows));
+  makePositive();
+}

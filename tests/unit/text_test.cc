@@ -1,0 +1,322 @@
+// Text utilities: splitting, key/value parsing, the brace check, blank
+// handling and the small notations.
+#include "input/text.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "unit/child_run.h"
+
+namespace {
+
+using Pieces = std::vector<std::string>;
+
+TEST(QuorvelSSplit, CutsAtEveryCharacterAndConsumesTheText) {
+  static const struct {
+    const char* text;
+    char ch;
+    Pieces pieces;
+  } cases[] = {
+      {"a;b;c", ';', {"a", "b", "c"}},
+      {"a;b;", ';', {"a", "b"}},  // a trailing ch adds no empty piece
+      {"a;;b", ';', {"a", "", "b"}},
+      {";a", ';', {"", "a"}},
+      {";", ';', {""}},
+      {";;", ';', {"", ""}},
+      {"", ';', {}},
+      {"abc", ';', {"abc"}},
+      {" a : b ", ':', {" a ", " b "}},  // blanks are kept
+      {"A:B=2:1", '=', {"A:B", "2:1"}},
+      {"A:B==2:1", '=', {"A:B", "", "2:1"}},
+      {"=2:1", '=', {"", "2:1"}},
+  };
+  for (const auto& c : cases) {
+    quorvelS q(c.text);
+    EXPECT_EQ(q.split(c.ch), c.pieces) << c.text;
+    EXPECT_EQ(q.tostring(), "") << c.text;
+    EXPECT_EQ(countPieces(c.text, c.ch), c.pieces.size()) << c.text;
+  }
+}
+
+TEST(QuorvelSSplit, LongTextIsCutIntoAllItsPieces) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "x" + std::to_string(i) + ";";
+  const Pieces pieces = quorvelS(text).split(';');
+  ASSERT_EQ(pieces.size(), 200000u);
+  EXPECT_EQ(pieces.front(), "x0");
+  EXPECT_EQ(pieces[12345], "x12345");
+  EXPECT_EQ(pieces.back(), "x199999");
+}
+
+TEST(QuorvelS, CountSubstringCountsWithoutOverlap) {
+  static const struct {
+    const char* text;
+    const char* sub;
+    int count;
+  } cases[] = {
+      {"aaaa", "aa", 2}, {"aaa", "aa", 1}, {"abc", "", 0},     {"", "a", 0},
+      {"name: {x}", "name", 1}, {"flowname", "name", 1}, {"{a}{b}", "{", 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(quorvelS(c.text).countSubstring(c.sub), c.count)
+        << c.text << " / " << c.sub;
+}
+
+TEST(QuorvelS, KeyvaluePairStripsBlanksAndBraces) {
+  static const struct {
+    const char* text;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"ratio: {A : B = 2 : 1}", "ratio", "A:B=2:1"},
+      {"name : {My Project}", "name", "MyProject"},
+      {"na me: {x}", "name", "x"},
+      {"a:b:c", "a", "b:c"},
+      {"vertices:\t{A,\vB,\fC\r}", "vertices", "A,B,C"},
+      {"flowname:  {Test   one}", "flowname", "Test one"},
+      {"flowname: {My\t\tProject}", "flowname", "My Project"},
+      {"flowname: {Test }", "flowname", "Test "},  // blanks inside a brace stay
+      {"no colon {x}", "nocolon{x}", "nocolonx"},  // key and value: whole text
+      {"x: {a}{b}", "x", "ab"},
+  };
+  for (const auto& c : cases) {
+    const quorvelS q(c.text);
+    const auto kv = q.keyvalue_pair();
+    EXPECT_EQ(kv.first, c.key) << c.text;
+    EXPECT_EQ(kv.second, c.value) << c.text;
+    EXPECT_EQ(q.tostring(), c.text) << c.text;
+  }
+}
+
+TEST(QuorvelS, CheckParenthesesThrowsItsTwoMessages) {
+  static const struct {
+    const char* text;
+    const char* message;  // nullptr: passes
+  } cases[] = {
+      {"x: {a}", nullptr},
+      {"x: {a}{b}", nullptr},
+      {"x: }a{", nullptr},  // only the counts matter
+      {"x: {a", " Parentheses '{}' are not balanced"},
+      {"x: a}", " Parentheses '{}' are not balanced"},
+      {"x: {{a}", " Parentheses '{}' are not balanced"},
+      {"x: a", " Parentheses '{}' should be present"},
+      {"", " Parentheses '{}' should be present"},
+  };
+  for (const auto& c : cases) {
+    std::string thrown;
+    bool threw = false;
+    try {
+      quorvelS(c.text).checkParentheses();
+    } catch (const char* m) {
+      threw = true;
+      thrown = m;
+    }
+    if (c.message == nullptr) {
+      EXPECT_FALSE(threw) << c.text;
+    } else {
+      EXPECT_TRUE(threw) << c.text;
+      EXPECT_EQ(thrown, c.message) << c.text;
+    }
+  }
+}
+
+TEST(QuorvelS, RemoveCharEditsInPlaceAndReturnsACopy) {
+  quorvelS q("a\tb\t");
+  const quorvelS copy = q.removeChar('\t');
+  EXPECT_EQ(q.tostring(), "ab");
+  EXPECT_EQ(copy.tostring(), "ab");
+}
+
+TEST(QuorvelS, MakearcReadsTwoNamesAndAValue) {
+  const auto [a, b, x] = quorvelS("(A,B):3.5").makearc();
+  EXPECT_EQ(a, "A");
+  EXPECT_EQ(b, "B");
+  EXPECT_EQ(x, 3.5);
+  const auto [c, d, y] = quorvelS("(x1,y2): 2e1 rest").makearc();
+  EXPECT_EQ(c, "x1");
+  EXPECT_EQ(d, "y2");
+  EXPECT_EQ(y, 20.0);
+}
+
+TEST(QuorvelS, MakearcStopsOnAnIncompleteArc) {
+  for (const char* text : {"(A,B)", "(A):3", "(A,B):x", "(A,B):"}) {
+    const ChildResult r = runInChild([&] { quorvelS(text).makearc(); });
+    EXPECT_TRUE(r.exited) << text;
+    EXPECT_EQ(r.status, 0) << text;
+    EXPECT_EQ(r.out, std::string("  invalid arc: ") + text +
+                         "\n      should be: (A,B):3.5\n")
+        << text;
+  }
+}
+
+TEST(FreeText, BlankHandling) {
+  static const struct {
+    const char* text;
+    const char* removed;  // remove_space
+    const char* reduced;  // reduce_space
+  } cases[] = {
+      {"  a  b  ", "ab", "a b"},
+      {"a\t\tb\nc", "abc", "a b c"},
+      {"\v a \n", "a", "a"},
+      {"a\rb\fc", "abc", "a\rb\fc"},  // CR and FF are not reduced
+      {"a", "a", "a"},
+      {"", "", ""},
+      {"   ", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string s = c.text;
+    remove_space(s);
+    EXPECT_EQ(s, c.removed) << c.text;
+    s = c.text;
+    reduce_space(s);
+    EXPECT_EQ(s, c.reduced) << c.text;
+  }
+}
+
+TEST(FreeText, ReduceSpaceOnALongRunOfBlanks) {
+  std::string s = "a" + std::string(2000000, ' ') + "b";
+  reduce_space(s);
+  EXPECT_EQ(s, "a b");
+}
+
+TEST(FreeText, RemovingCharacters) {
+  std::string s = "{a,{b}}";
+  remove_char(s, '{');
+  EXPECT_EQ(s, "a,b}}");
+  s = "{a,(b)}";
+  remove_chars(s, "{}()");
+  EXPECT_EQ(s, "a,b");
+  EXPECT_TRUE(testCharInString("abc", 'b'));
+  EXPECT_FALSE(testCharInString("abc", 'd'));
+}
+
+TEST(FreeText, TrimmingTheEnds) {
+  static const struct {
+    const char* text;
+    const char* chars;
+    const char* left;   // ltrim, remove_first_chars
+    const char* right;  // rtrim, remove_last_chars
+    const char* both;   // trim
+  } cases[] = {
+      {"  a b  ", " ", "a b  ", "  a b", "a b"},
+      {"   ", " ", "", "", ""},
+      {"", " ", "", "", ""},
+      {"xyaxy", "xy", "axy", "xya", "a"},
+      {"abc", "", "abc", "abc", "abc"},
+  };
+  for (const auto& c : cases) {
+    std::string s = c.text;
+    EXPECT_EQ(ltrim(s, c.chars), c.left) << c.text;
+    s = c.text;
+    EXPECT_EQ(rtrim(s, c.chars), c.right) << c.text;
+    s = c.text;
+    EXPECT_EQ(trim(s, c.chars), c.both) << c.text;
+    EXPECT_EQ(s, c.both) << c.text;
+    s = c.text;
+    remove_first_chars(s, c.chars);
+    EXPECT_EQ(s, c.left) << c.text;
+    s = c.text;
+    remove_last_chars(s, c.chars);
+    EXPECT_EQ(s, c.right) << c.text;
+  }
+  static const struct {
+    const char* text;
+    char ch;
+    const char* first;
+    const char* last;
+  } single[] = {
+      {"--a-b--", '-', "a-b--", "--a-b"},
+      {"---", '-', "", ""},
+      {"", '-', "", ""},
+      {"a", '-', "a", "a"},
+  };
+  for (const auto& c : single) {
+    char ch = c.ch;
+    std::string s = c.text;
+    remove_first_char(s, ch);
+    EXPECT_EQ(s, c.first) << c.text;
+    s = c.text;
+    remove_last_char(s, ch);
+    EXPECT_EQ(s, c.last) << c.text;
+  }
+}
+
+TEST(FreeText, SplitPosition) {
+  static const struct {
+    const char* text;
+    int first;
+    int second;
+  } cases[] = {
+      {"3.12", 3, 12},   {"3.2", 3, 2},     {"A", 0, 0},     {"-1.4", -1, 4},
+      {"3.2.7", 3, 2},   {"3.2x", 3, 2},    {" 4. 5", 4, 5},
+      // No result of the conversion: labelled like a name without '.'.
+      {"5.", 0, 0},      {"A.x", 0, 0},     {".5", 0, 0},    {"5.x", 0, 0},
+      {"99999999999.1", 0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(splitPosition(c.text), std::make_pair(c.first, c.second)) << c.text;
+}
+
+TEST(FreeText, String2range) {
+  static const struct {
+    const char* text;
+    double first;
+    double second;
+  } cases[] = {{"2-5", 2, 5}, {"2,5", 2, 5}, {"10;200", 10, 200}, {"5-2", 5, 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(string2range(c.text), std::make_pair(c.first, c.second)) << c.text;
+}
+
+TEST(FreeText, String2rangeStopsOnAnInvalidRange) {
+  for (const char* text : {"2.5-6", "25", "2-", "-5", "-2-5", "a-b", "2--5", ""}) {
+    const ChildResult r = runInChild([&] { string2range(text); });
+    EXPECT_TRUE(r.exited) << text;
+    EXPECT_EQ(r.status, 0) << text;
+    EXPECT_EQ(r.out, std::string("  invalid range: ") + text +
+                         "\n      should be: 2,5 or 2-5\n")
+        << text;
+  }
+}
+
+TEST(FreeText, GetKeyValuesKeepsInsertionOrder) {
+  std::multimap<std::string, std::string> m;
+  m.emplace("b", "1");
+  m.emplace("a", "x");
+  m.emplace("b", "3");
+  m.emplace("b", "2");
+  EXPECT_EQ(getKeyValues(m, "b"), (Pieces{"1", "3", "2"}));
+  EXPECT_EQ(getKeyValues(m, "a"), (Pieces{"x"}));
+  EXPECT_EQ(getKeyValues(m, "c"), Pieces{});
+}
+
+TEST(FreeText, ParseNumber) {
+  static const struct {
+    const char* text;
+    NumberStatus status;
+    double value;
+  } cases[] = {
+      {"1", NumberStatus::kOk, 1},
+      {"0.5x", NumberStatus::kOk, 0.5},
+      {"1e-3", NumberStatus::kOk, 0.001},
+      {" -2", NumberStatus::kOk, -2},
+      {"-0", NumberStatus::kOk, 0},
+      {"", NumberStatus::kNotANumber, 0},
+      {"x1", NumberStatus::kNotANumber, 0},
+      {"inf", NumberStatus::kNotANumber, 0},
+      {"nan", NumberStatus::kNotANumber, 0},
+      {"1e999", NumberStatus::kOutOfRange, 0},
+      {"-1e999", NumberStatus::kOutOfRange, 0},
+  };
+  for (const auto& c : cases) {
+    double value = 0;
+    EXPECT_EQ(parseNumber(c.text, value), c.status) << c.text;
+    if (c.status == NumberStatus::kOk) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+}  // namespace
