@@ -92,8 +92,8 @@ class ScanList {
     if (last_ < 0) return false;
     const int root = tail_[last_];
     tree = std::make_shared<Tree>(nnum, vertex_[root]);
-    tree->addRoot();
     in_tree_[root] = 1;
+    std::vector<Tree::Step> steps;
 
     using Key = std::uint64_t;  // pass in the high half, reversed position low
     std::priority_queue<Key, std::vector<Key>, std::greater<Key>> queue;
@@ -118,14 +118,14 @@ class ScanList {
       const int joining = in_tree_[h] ? t : h;
       const int from = in_tree_[h] ? h : t;
       in_tree_[joining] = 1;
-      tree->addVertex(vertex_[joining], vertex_[from]);
-      tree->addArc(arc_[q], vertex_[h], vertex_[t]);
+      steps.push_back({vertex_[joining], vertex_[from], arc_[q], vertex_[h], vertex_[t]});
       for (int k = first_[joining]; k < first_[joining + 1]; ++k) {
         const int r = incident_[k];
         if (placed_[arc_id_[r]]) continue;
         push(r < q ? pass : pass + 1, r);
       }
     }
+    tree->assign(steps);
     return remaining();
   }
 
@@ -197,18 +197,22 @@ void Flow::setSpanningForest() {
   // tree, and the later stages skip it (testInput then stops the run).
   std::shared_ptr<Tree> tree;
   std::vector<int> chords;
-  while (scan.growTree(tree, chords, static_cast<int>(nnum_))) {
+  std::vector<std::pair<int, int>> chord_numbers;  // (chord, tree number)
+  auto keep = [&] {
     trees_[ncomp_] = tree;
-    for (int ch : chords) chordcomp_[ch] = ncomp_;
+    for (int ch : chords) chord_numbers.emplace_back(ch, ncomp_);
     chords_[ncomp_] = std::move(chords);
     chords.clear();
+  };
+  while (scan.growTree(tree, chords, static_cast<int>(nnum_))) {
+    keep();
     ++ncomp_;
   }
-  if (tree) {
-    trees_[ncomp_] = tree;
-    for (int ch : chords) chordcomp_[ch] = ncomp_;
-    chords_[ncomp_] = std::move(chords);
-  }
+  if (tree) keep();
+  // Every arc is placed once, so the chords are distinct: recording them in
+  // ascending order appends to chordcomp_ instead of searching it.
+  std::sort(chord_numbers.begin(), chord_numbers.end());
+  for (const auto& [ch, n] : chord_numbers) chordcomp_.insert_or_assign(chordcomp_.end(), ch, n);
 }
 
 bool Flow::setSpanningTree(const int& n, std::vector<int>& L) {

@@ -37,6 +37,65 @@ void Tree::addArc(int e, int head, int tail) {
   nb_[tail].push_back(head);
 }
 
+namespace {
+
+// Replaces m by the sorted (key, value) pairs; for equal keys the last pair
+// wins, as with assignments one after the other.
+template <typename Map, typename Pairs>
+void assignSorted(Map& m, Pairs& pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  Map out;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i + 1 < pairs.size() && !(pairs[i].first < pairs[i + 1].first)) continue;
+    out.emplace_hint(out.end(), pairs[i].first, pairs[i].second);
+  }
+  m = std::move(out);
+}
+
+}  // namespace
+
+void Tree::assign(const std::vector<Step>& steps) {
+  const std::size_t n = steps.size() + 1;
+  out_.reserve(n);
+  in_.reserve(n);
+  nb_.reserve(n);
+  parent_.reserve(n);
+  depth_.reserve(n);
+
+  std::vector<int> vertices(vertices_.begin(), vertices_.end());
+  vertices.push_back(root_);
+  depth_[root_] = 0;
+  for (const Step& s : steps) {
+    vertices.push_back(s.vertex);
+    parent_[s.vertex] = s.from;
+    depth_[s.vertex] = depth_[s.from] + 1;
+    out_[s.tail].push_back(s.head);
+    edges_.push_back(s.arc);
+    in_[s.head].push_back(s.tail);
+    nb_[s.head].push_back(s.tail);
+    nb_[s.tail].push_back(s.head);
+  }
+  nnode_ += static_cast<int>(n);
+  std::sort(vertices.begin(), vertices.end());
+  vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+  vertices_ = std::set<int>(vertices.begin(), vertices.end());
+
+  std::vector<std::pair<int, int>> heads(edgehead_.begin(), edgehead_.end());
+  std::vector<std::pair<int, int>> tails(edgetail_.begin(), edgetail_.end());
+  using ArcKey = std::pair<std::pair<int, int>, std::pair<int, bool>>;
+  std::vector<ArcKey> arcs(edgemap_.begin(), edgemap_.end());
+  for (const Step& s : steps) {
+    heads.emplace_back(s.arc, s.head);
+    tails.emplace_back(s.arc, s.tail);
+    arcs.push_back({{s.head, s.tail}, {s.arc, true}});
+    arcs.push_back({{s.tail, s.head}, {s.arc, false}});
+  }
+  assignSorted(edgehead_, heads);
+  assignSorted(edgetail_, tails);
+  assignSorted(edgemap_, arcs);
+}
+
 std::vector<int> Tree::path(int a, int b) const {
   const auto da = depth_.find(a);
   const auto db = depth_.find(b);

@@ -42,6 +42,21 @@ class Tree : public Graph {
   // Records arc e (tail -> head) as a tree arc; both ends must be in the tree.
   void addArc(int e, int head, int tail);
 
+  // One step of growing the tree: vertex joins below the tree vertex from
+  // through the arc (tail -> head).
+  struct Step {
+    int vertex;
+    int from;
+    int arc;
+    int head;
+    int tail;
+  };
+  // The whole tree at once: the same contents as addRoot() followed by
+  // addVertex(vertex, from) and addArc(arc, head, tail) for every step in
+  // order, but the ordered maps are built from sorted ranges, which is much
+  // cheaper for large trees than inserting in joining order.
+  void assign(const std::vector<Step>& steps);
+
   // The vertices of the tree path from a to b, both included (a alone when
   // a == b). Walks parent links up to the common ancestor, so it costs the
   // length of the path. Empty when a or b is not in the tree.

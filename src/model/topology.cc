@@ -41,6 +41,18 @@ void Flow::setTopology() {
       has_arc[v] = 1;
     }
   }
+  // Size every list first: one allocation per list instead of repeated growth.
+  std::vector<int> nout(nlists, 0);
+  std::vector<int> nin(nlists, 0);
+  for (std::uint64_t e = 0; e < enum_; ++e) {
+    ++nout[idxout_[e]];
+    ++nin[idxin_[e]];
+  }
+  for (std::size_t v = 0; v < nlists; ++v) {
+    adjout_[v].reserve(nout[v]);
+    adjin_[v].reserve(nin[v]);
+    adj_[v].reserve(nout[v] + nin[v]);
+  }
   for (std::uint64_t e = 0; e < enum_; ++e) {
     const int h = idxin_[e];
     const int t = idxout_[e];
@@ -58,7 +70,8 @@ void Flow::setTopology() {
   }
 
   for (int k : idxnodes_) {
-    nodename_[k] = nodes_[k];
+    // Vertex indices come in ascending order: insert at the end.
+    nodename_.insert_or_assign(nodename_.end(), k, nodes_[k]);
     nodeidx_[nodes_[k]] = k;
   }
   flowloaded_["topology"] = true;

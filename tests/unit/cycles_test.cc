@@ -150,6 +150,57 @@ TEST(BasicCycles, CyclesOfRandomMultigraphsCloseThroughTheTree) {
   }
 }
 
+TEST(BasicCycles, AllCyclesAtOnceEqualTheChordByChordBuild) {
+  // setBasicCycles walks parent links held in arrays; setBasicCycle searches
+  // the chord's tree and reads the arcs from edgemap_. Both must agree.
+  std::mt19937 rng(99);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 2 + static_cast<int>(rng() % (round < 250 ? 20 : 300));
+    const int m = 1 + static_cast<int>(rng() % (round < 250 ? 50 : 2000));
+    const int groups = 1 + static_cast<int>(rng() % 3);
+    std::vector<Arc> arcs;
+    for (int e = 0; e < m; ++e) {
+      const int g = static_cast<int>(rng() % groups);
+      const int t = static_cast<int>(rng() % n);
+      const int h = static_cast<int>(rng() % n);
+      if (h != t && t % groups == g && h % groups == g) arcs.push_back({t, h, 1.0});
+    }
+    if (arcs.empty()) continue;
+    auto flow = buildFlow(n, arcs);
+    flow->makeFlow();
+    const auto cycles = flow->cycles_;
+    const auto entries = flow->pathcycles_;
+    flow->cycles_.clear();
+    flow->pathcycles_.clear();
+    for (const auto& [c, chords] : flow->chords_)
+      for (int ch : chords) flow->setBasicCycle(ch);
+    std::ostringstream input;
+    for (const Arc& a : arcs) input << a.tail << "->" << a.head << " ";
+    EXPECT_EQ(cycles, flow->cycles_) << input.str();
+    EXPECT_EQ(entries, flow->pathcycles_) << input.str();
+  }
+}
+
+TEST(BasicCycles, ForestAssembledByHandFallsBackToChordByChord) {
+  // Two trees over the same vertices (built from overlapping lists): the
+  // arrays of parent links cannot hold both, so each chord is built in its
+  // own tree.
+  auto flow = buildFlow(3, {{0, 1, 1}, {1, 2, 2}, {0, 2, 3}});
+  flow->setTopology();
+  std::vector<int> first{0, 1, 2};
+  std::vector<int> second{2, 1, 0};
+  flow->setSpanningTree(1, first);
+  flow->setSpanningTree(2, second);
+  flow->ncomp_ = 2;
+  flow->setBasicCycles();
+  // Tree 2 grows from the tail of arc 0 and closes arc 2.
+  EXPECT_EQ(flow->chords_.at(1), (std::vector<int>{0}));
+  EXPECT_EQ(flow->chords_.at(2), (std::vector<int>{2}));
+  EXPECT_EQ(flow->cycles_.at(0), (std::vector<int>{0, 1, 2, 0}));
+  EXPECT_EQ(flow->cycles_.at(2), (std::vector<int>{0, 2, 1, 0}));
+  EXPECT_EQ(flow->pathcycles_.at(2), (Entries{{2, true}, {1, false}, {0, false}}));
+}
+
 TEST(BasicCycles, SortCycle) {
   Entries cycle{{5, true}, {2, false}, {9, true}};
   sort_cycle(cycle);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -88,6 +90,47 @@ TEST(Tree, MakeXReproducesEveryArcOfALongPath) {
   ASSERT_EQ(X.size(), static_cast<std::size_t>(n));
   for (const Arc& a : arcs) {
     ASSERT_NEAR(X.at(a.head) - X.at(a.tail), a.flow, 1e-9) << a.tail << "->" << a.head;
+  }
+}
+
+TEST(Tree, AssignEqualsGrowingStepByStep) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 40);
+    // A random tree over shuffled vertex numbers, joined in random order.
+    std::vector<int> label(n);
+    for (int v = 0; v < n; ++v) label[v] = 3 * v + static_cast<int>(rng() % 3);
+    std::shuffle(label.begin(), label.end(), rng);
+    std::vector<Tree::Step> steps;
+    for (int v = 1; v < n; ++v) {
+      const int from = label[rng() % v];
+      const int arc = static_cast<int>(rng() % 1000) + 1000 * v;
+      if (rng() % 2) {
+        steps.push_back({label[v], from, arc, label[v], from});
+      } else {
+        steps.push_back({label[v], from, arc, from, label[v]});
+      }
+    }
+    Tree stepwise(100, label[0]);
+    stepwise.addRoot();
+    for (const Tree::Step& s : steps) {
+      stepwise.addVertex(s.vertex, s.from);
+      stepwise.addArc(s.arc, s.head, s.tail);
+    }
+    Tree bulk(100, label[0]);
+    bulk.assign(steps);
+    const std::string input = "round " + std::to_string(round);
+    EXPECT_EQ(bulk.vertices_, stepwise.vertices_) << input;
+    EXPECT_EQ(bulk.nnode_, stepwise.nnode_) << input;
+    EXPECT_EQ(bulk.out_, stepwise.out_) << input;
+    EXPECT_EQ(bulk.in_, stepwise.in_) << input;
+    EXPECT_EQ(bulk.nb_, stepwise.nb_) << input;
+    EXPECT_EQ(bulk.edgehead_, stepwise.edgehead_) << input;
+    EXPECT_EQ(bulk.edgetail_, stepwise.edgetail_) << input;
+    EXPECT_EQ(bulk.edges_, stepwise.edges_) << input;
+    EXPECT_EQ(bulk.edgemap_, stepwise.edgemap_) << input;
+    EXPECT_EQ(bulk.parent_, stepwise.parent_) << input;
+    EXPECT_EQ(bulk.depth_, stepwise.depth_) << input;
   }
 }
 
