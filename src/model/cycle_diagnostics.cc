@@ -42,7 +42,7 @@ void Flow::testTransitivity() {
     std::cout << "Flow MUST be >= 0.\n";
     choice::stopRun();
   }
-  std::cout << "# testing flow transitivity --------------- " << "\n";
+  std::cout << "# testing flow transitivity --------------- \n";
   bool ok = true;
   for (int n = 1; n <= ncomp_; ++n) {
     const auto chords = chords_.find(n);
@@ -53,7 +53,7 @@ void Flow::testTransitivity() {
     }
   }
   std::cout << (ok ? "OK!\n" : "  Flow is not transitive. \n");
-  std::cout << "# end of testing flow transitivity ----------\n " << "\n";
+  std::cout << "# end of testing flow transitivity ----------\n \n";
 }
 
 void Flow::showFlowGainAlongBasicCycles() {

@@ -18,7 +18,7 @@ constexpr int kNoTree = std::numeric_limits<int>::min();
 // The parent links of the whole forest in arrays indexed by vertex, so that
 // a tree path costs a few array reads per step instead of map lookups.
 struct ForestLinks {
-  std::vector<int> parent;     // -1 for a root or a vertex in no tree
+  std::vector<int> parent;  // -1 for a root or a vertex in no tree
   std::vector<int> depth;
   std::vector<int> arc;        // the tree arc to the parent
   std::vector<char> arc_down;  // that arc runs from the parent to the vertex
@@ -97,8 +97,8 @@ void Flow::setBasicCycles() {
     const auto chords = chords_.find(n);
     if (chords == chords_.end()) continue;
     for (int ch : chords->second) {
-      if (ch < 0 || static_cast<std::size_t>(ch) >= chord_tree.size() ||
-          chord_tree[ch] != n || !inTree(idxout_[ch], n) || !inTree(idxin_[ch], n)) {
+      if (ch < 0 || static_cast<std::size_t>(ch) >= chord_tree.size() || chord_tree[ch] != n ||
+          !inTree(idxout_[ch], n) || !inTree(idxin_[ch], n)) {
         store();  // keep the order of the writes
         setBasicCycle(ch);
         continue;
@@ -216,15 +216,15 @@ void Flow::showCycles() {
     std::vector<int> chords = found->second;
     std::sort(chords.begin(), chords.end());
     for (int ch : chords) {
-      std::cout << "   " << ch << " -> [" << sjoin(cycles_[ch], ',') << "] ... "
-                << cycle2string(ch) << "\n";
+      std::cout << "   " << ch << " -> [" << sjoin(cycles_[ch], ',') << "] ... " << cycle2string(ch)
+                << "\n";
     }
   }
   std::cout << "# end showing cycles ----------------------\n\n";
 }
 
 std::vector<int> Flow::pathFrom(int a, int b, std::map<int, int>& parent) {
-  std::cout << std::setw(3) << "Label_from:" << ":" << "\n";
+  std::cout << std::setw(3) << "Label_from:" << ":\n";
   for (const auto& [key, value] : parent) {
     std::cout << std::setw(8) << key << " -> " << value << "\n";
   }

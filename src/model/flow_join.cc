@@ -9,7 +9,7 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
   std::string name = getName();
   if (flowloaded_["edges"]) {
     if (nodes_ != other->nodes_) {
-      std::cout << " Vertex names error!\n " << "\n";
+      std::cout << " Vertex names error!\n \n";
       std::cout << name << ": " << sjoin(nodes_, ',') << "\n";
       std::cout << other->getName() << ": " << sjoin(other->nodes_, ',') << "\n";
       std::cout << "\n";

@@ -190,8 +190,7 @@ void Flow::setSpanningForest() {
   const std::vector<int> heads(idxin_.begin(), idxin_.begin() + m);
   const std::vector<int> tails(idxout_.begin(), idxout_.begin() + m);
   int nvertices = static_cast<int>(nnum_);
-  for (std::size_t e = 0; e < m; ++e)
-    nvertices = std::max({nvertices, heads[e] + 1, tails[e] + 1});
+  for (std::size_t e = 0; e < m; ++e) nvertices = std::max({nvertices, heads[e] + 1, tails[e] + 1});
   ScanList scan(heads, tails, nvertices);
   // With no arc at all no tree is built; ncomp_ keeps its number but has no
   // tree, and the later stages skip it (testInput then stops the run).
@@ -244,12 +243,11 @@ void Flow::showSpanningForest() {
     std::cout << "  Component: " << n << " (Spanning tree)\n";
     std::cout << "    chords: [" << sjoin(chords_[n], ',') << "]\n";
     std::cout << "    Nodes:  {" << sjoin(tree->vertices_, ',') << "}\n";
-    std::cout << "    Edges:  tail --(edge)--> head" << "\n";
+    std::cout << "    Edges:  tail --(edge)--> head\n";
     for (int e : tree->edges_) {
-      std::cout << "      " << tree->edgetail_[e] << " --(" << e << ")--> "
-                << tree->edgehead_[e] << "\n";
+      std::cout << "      " << tree->edgetail_[e] << " --(" << e << ")--> " << tree->edgehead_[e]
+                << "\n";
     }
   }
-  std::cout << "# end of spanning forest -----------------\n"
-            << "\n";
+  std::cout << "# end of spanning forest -----------------\n\n";
 }

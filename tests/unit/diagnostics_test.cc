@@ -33,7 +33,8 @@ TEST(CycleDiagnostics, IsCycleTransitive) {
   auto flow = buildFlow(2, {{0, 1, 1}});
   for (const auto& c : cases) {
     Entries cycle;
-    for (std::size_t i = 0; i < c.flags.size(); ++i) cycle.push_back({static_cast<int>(i), c.flags[i]});
+    for (std::size_t i = 0; i < c.flags.size(); ++i)
+      cycle.push_back({static_cast<int>(i), c.flags[i]});
     EXPECT_EQ(flow->isCycleTransitive(cycle), c.transitive) << ::testing::PrintToString(c.flags);
   }
 }
