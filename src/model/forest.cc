@@ -29,6 +29,7 @@
 #include <iostream>
 #include <queue>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/display.h"
@@ -71,13 +72,13 @@ class ScanList {
 
   // Fast form for the whole arc list 0 .. heads.size() - 1 over the vertices
   // 0 .. nvertices - 1: positions, arc ids and arc indices coincide.
-  ScanList(const std::vector<int>& heads, const std::vector<int>& tails, int nvertices) {
+  ScanList(std::vector<int> heads, std::vector<int> tails, int nvertices) {
     const int m = static_cast<int>(heads.size());
     arc_.resize(m);
     for (int q = 0; q < m; ++q) arc_[q] = q;
     arc_id_ = arc_;
-    head_ = heads;
-    tail_ = tails;
+    head_ = std::move(heads);
+    tail_ = std::move(tails);
     vertex_.resize(nvertices);
     for (int v = 0; v < nvertices; ++v) vertex_[v] = v;
     placed_.assign(m, 0);
@@ -187,11 +188,11 @@ void Flow::setSpanningForest() {
   // Vertices of earlier trees never meet later ones (all their arcs are
   // placed), so one scan list serves the whole forest.
   const std::size_t m = std::min<std::size_t>({enum_, idxin_.size(), idxout_.size()});
-  const std::vector<int> heads(idxin_.begin(), idxin_.begin() + m);
-  const std::vector<int> tails(idxout_.begin(), idxout_.begin() + m);
+  std::vector<int> heads(idxin_.begin(), idxin_.begin() + m);
+  std::vector<int> tails(idxout_.begin(), idxout_.begin() + m);
   int nvertices = static_cast<int>(nnum_);
   for (std::size_t e = 0; e < m; ++e) nvertices = std::max({nvertices, heads[e] + 1, tails[e] + 1});
-  ScanList scan(heads, tails, nvertices);
+  ScanList scan(std::move(heads), std::move(tails), nvertices);
   // With no arc at all no tree is built; ncomp_ keeps its number but has no
   // tree, and the later stages skip it (testInput then stops the run).
   std::shared_ptr<Tree> tree;

@@ -1,5 +1,6 @@
 // Flow topology: adjacency lists, vertex names, divergences, and the
 // connected components read off the spanning forest.
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <set>
@@ -78,19 +79,24 @@ void Flow::setTopology() {
 }
 
 void Flow::setConnectedComponents() {
-  std::set<int> seen;
+  std::vector<int> in_trees;
   for (int n = 1; n <= ncomp_; ++n) {
     const auto tree = trees_.find(n);
     if (tree == trees_.end()) continue;  // no arcs at all: no tree was built
     const std::set<int>& vertices = tree->second->vertices_;
     components_[n] = vertices;
-    seen.insert(vertices.begin(), vertices.end());
+    in_trees.insert(in_trees.end(), vertices.begin(), vertices.end());
     std::map<int, int>& position = compidx_[n];
     int k = 0;
     for (int v : vertices) position.emplace_hint(position.end(), v, k++);
     inc_idx_[n] = -1.0;
   }
-  const std::set<int> all(idxnodes_.begin(), idxnodes_.end());
+  // Sorted first, so that both sets are built in linear time.
+  std::sort(in_trees.begin(), in_trees.end());
+  const std::set<int> seen(in_trees.begin(), in_trees.end());
+  std::vector<int> indices = idxnodes_;
+  std::sort(indices.begin(), indices.end());
+  const std::set<int> all(indices.begin(), indices.end());
   isolated_ = difference_sets(all, seen);
 }
 
