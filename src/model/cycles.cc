@@ -228,17 +228,15 @@ std::vector<int> Flow::pathFrom(int a, int b, std::map<int, int>& parent) {
   for (const auto& [key, value] : parent) {
     std::cout << std::setw(8) << key << " -> " << value << "\n";
   }
+  // Follow the parent links from b until a (or a vertex without a parent).
+  // At most one step per entry, so a parent map with a loop cannot hang.
   std::vector<int> path;
   int cur = b;
-  for (const auto& [key, value] : parent) {
-    if (key != cur) continue;
+  for (std::size_t steps = 0; steps < parent.size() && cur != a; ++steps) {
+    const auto up = parent.find(cur);
+    if (up == parent.end()) break;
     path.push_back(cur);
-    cur = value;
-    const auto next = parent.find(cur);
-    if (next != parent.end()) {
-      path.push_back(cur);
-      cur = next->second;
-    }
+    cur = up->second;
   }
   path.push_back(a);
   std::reverse(path.begin(), path.end());

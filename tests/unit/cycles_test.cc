@@ -215,9 +215,11 @@ TEST(BasicCycles, PathFrom) {
     std::string printed;
     std::vector<int> path;
   } cases[] = {
-      // Each match takes two steps up, so the walk from 3 skips 1.
+      // Every vertex of the way up from 3 is on the path.
       {{{1, 0}, {2, 1}, {3, 2}}, 0, 3,
-       "Label_from::\n       1 -> 0\n       2 -> 1\n       3 -> 2\n", {0, 2, 3}},
+       "Label_from::\n       1 -> 0\n       2 -> 1\n       3 -> 2\n", {0, 1, 2, 3}},
+      // A loop in the parent links ends after one step per entry.
+      {{{1, 2}, {2, 1}}, 0, 1, "Label_from::\n       1 -> 2\n       2 -> 1\n", {0, 2, 1}},
       {{{0, 5}, {1, 0}, {2, 1}}, 5, 1,
        "Label_from::\n       0 -> 5\n       1 -> 0\n       2 -> 1\n", {5, 0, 1}},
       {{}, 4, 7, "Label_from::\n", {4}},
