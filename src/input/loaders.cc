@@ -3,7 +3,10 @@
 // ratio.
 #include "input/txt_choice.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
+#include <utility>
 
 #include "input/show_mmap.h"
 #include "input/text.h"
@@ -13,10 +16,16 @@
 void txtChoice::loadText() { loadStatements(preloadText()); }
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
+  // Ratio statements are checked in their turn but entered into ratios_
+  // together after the last statement (addRatios): a tree insert with string
+  // comparisons per statement dominates the loading of a large project.
+  // Nothing reads ratios_ in between, and a statement that fails ends the
+  // run before anything could.
+  std::vector<std::pair<std::string, std::string>> ratios;
+  ratios.reserve(statements.size());
   for (const std::string& statement : statements) {
     if (statement.empty() || statement[0] == '#') continue;
-    const std::pair<std::string, std::string> keyvalue =
-        quorvelS(statement).keyvalue_pair();
+    const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
     testKeyWords(keyvalue);
     const std::string& key = keyvalue.first;
     const std::string& value = keyvalue.second;
@@ -30,7 +39,7 @@ void txtChoice::loadStatements(const std::vector<std::string>& statements) {
       loadVertices(value);
       keyloaded_["vertices"] = true;
     } else if (key == "ratio") {
-      loadRatio(value);
+      ratios.push_back(checkedRatio(value));
       keyloaded_["ratio"] = true;
     } else if (key == "flownorm") {
       keyloaded_["flownorm"] = true;
@@ -41,6 +50,7 @@ void txtChoice::loadStatements(const std::vector<std::string>& statements) {
     }
     // "base" is accepted and changes nothing.
   }
+  addRatios(std::move(ratios));
 }
 
 bool txtChoice::isReservedWord(const std::string& word) {
@@ -75,21 +85,68 @@ void txtChoice::loadVertices(const std::string& value) {
 }
 
 void txtChoice::loadRatio(const std::string& value) {
+  std::pair<std::string, std::string> sides = checkedRatio(value);
+  ratios_.emplace(std::move(sides.first), std::move(sides.second));
+}
+
+std::pair<std::string, std::string> txtChoice::checkedRatio(const std::string& value) {
   if (!keyloaded_["vertices"]) {
     std::cout << "  Vertices are not loaded. " << "\n"
               << "    - previous line should end by ';'" << "\n";
     choice::stopRun();
   }
-  std::vector<std::string> sides = quorvelS(value).split('=');
-  // An empty value, one without '=' and one that ends at its first '=' have
-  // no right side to compare.
-  if (sides.size() < 2) {
+  // The first two pieces of the value split at '=' (later ones are
+  // ignored), cut out directly. An empty value, one without '=' and one that
+  // ends at its first '=' split into fewer than two pieces: no right side to
+  // compare. "A:B==1" has the empty right side.
+  const std::size_t first = value.find('=');
+  if (first == std::string::npos || first + 1 == value.size()) {
     std::cout << "  Ratio is not complete: '" << value << "'" << "\n"
               << "    - should read like 'A:B=2:1'" << "\n";
     choice::stopRun();
   }
-  compareSize(sides[0], sides[1]);
-  ratios_.emplace(std::move(sides[0]), std::move(sides[1]));
+  const std::size_t second = value.find('=', first + 1);
+  std::pair<std::string, std::string> sides(
+      value.substr(0, first),
+      value.substr(first + 1, second == std::string::npos ? second : second - first - 1));
+  compareSize(sides.first, sides.second);
+  return sides;
+}
+
+void txtChoice::addRatios(std::vector<std::pair<std::string, std::string>> ratios) {
+  // The entries are put in key order first, equal keys in the order given;
+  // each then goes to the end of the multimap with a hint, in constant time.
+  // The order is found on (first eight bytes of the key, position) pairs, so
+  // that most comparisons are of two integers; the prefix, read big-endian
+  // and padded with zero bytes, orders like the byte-wise string comparison
+  // wherever two prefixes differ.
+  struct Entry {
+    std::uint64_t prefix;
+    std::size_t index;
+  };
+  std::vector<Entry> order(ratios.size());
+  for (std::size_t i = 0; i < ratios.size(); ++i) {
+    const std::string& key = ratios[i].first;
+    std::uint64_t prefix = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+      prefix = (prefix << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    order[i] = {prefix, i};
+  }
+  std::sort(order.begin(), order.end(), [&ratios](const Entry& a, const Entry& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int c = ratios[a.index].first.compare(ratios[b.index].first);
+    return c != 0 ? c < 0 : a.index < b.index;
+  });
+  for (const Entry& e : order) {
+    auto& [key, numbers] = ratios[e.index];
+    // Behind everything already stored: at the end. Otherwise (statements
+    // loaded by an earlier call) a plain insert, which also goes behind the
+    // entries of an equal key.
+    if (ratios_.empty() || !(key < ratios_.rbegin()->first))
+      ratios_.emplace_hint(ratios_.end(), std::move(key), std::move(numbers));
+    else
+      ratios_.emplace(std::move(key), std::move(numbers));
+  }
 }
 
 void txtChoice::compareSize(const std::string& left, const std::string& right) {

@@ -53,14 +53,22 @@ std::vector<std::string> txtChoice::splitProjectText(const std::string& text) {
   // Lines end at '\n' and a final '\n' opens no further line, so "" has no
   // lines at all (an empty file is no error here) while "\n" has one empty
   // line (which lacks the marker).
-  std::string project;
-  project.reserve(text.size());
+  //
+  // The lines join without any separator into one project text, which is
+  // then cut at every ';' (as quorvelS::split cuts it: a ';' at the very end
+  // yields no empty statement, any text after the last ';' is one more).
+  // The cutting happens while the lines are joined, so the joined text is
+  // never held whole: "ver" + "tices: {A};" becomes the statement
+  // "vertices: {A}" just the same.
+  std::vector<std::string> statements;
+  std::string statement;  // the one being joined; it may run over lines
+  std::string line;       // reused, so that a line costs no allocation of its own
   bool firstLine = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
+    line.assign(text, pos, end - pos);
     pos = end + 1;
     removeAll(line, '\r');  // CR LF files read like LF files
 
@@ -81,50 +89,67 @@ std::vector<std::string> txtChoice::splitProjectText(const std::string& text) {
 
     removeAll(line, '\t');
     if (line.empty() || line[0] == '#') continue;
-    const std::size_t comment = line.find('#');
-    if (comment != std::string::npos) line.erase(comment);
-    // Lines join without any separator: a statement may run over lines.
-    project += line;
+    // A '#' starts a comment up to the end of the line.
+    const std::size_t stop = std::min(line.find('#'), line.size());
+    std::size_t from = 0;
+    for (std::size_t semi = line.find(';'); semi < stop; semi = line.find(';', from)) {
+      statement.append(line, from, semi - from);
+      statements.push_back(std::move(statement));
+      statement.clear();
+      from = semi + 1;
+    }
+    statement.append(line, from, stop - from);
   }
+  if (!statement.empty()) statements.push_back(std::move(statement));
 
-  std::vector<std::string> statements = quorvelS(std::move(project)).split(';');
-  testLines(statements);  // on a copy: the checks consume their statements
+  // The checks of testLines, without copying the statements first: nothing
+  // here changes them.
+  for (std::size_t i = 0; i < statements.size(); ++i) testLine(statements[i], i + 1);
   return statements;
 }
 
 void txtChoice::testLines(std::vector<std::string> statements) {
-  for (std::size_t i = 0; i < statements.size(); ++i) {
-    // Whether a ':' stands before the first '{' is noted now, because the
-    // statement then moves into the checker (this function works on its own
-    // copy of the statements, so nothing is copied once more).
-    const std::size_t brace = statements[i].find('{');
-    const bool colonBeforeBrace = statements[i].rfind(':', brace) != std::string::npos;
-    const quorvelS line(std::move(statements[i]));
+  for (std::size_t i = 0; i < statements.size(); ++i) testLine(statements[i], i + 1);
+}
 
+void txtChoice::testLine(const std::string& statement, std::size_t number) {
+  // The usual statement passes all three checks; they are made here on the
+  // text itself, and the messages come from the checker only on a failure.
+  const std::size_t open =
+      static_cast<std::size_t>(std::count(statement.begin(), statement.end(), '{'));
+  const std::size_t close =
+      static_cast<std::size_t>(std::count(statement.begin(), statement.end(), '}'));
+  if (open != close || open == 0) {
     try {
-      line.checkParentheses();
+      quorvelS(statement).checkParentheses();
     } catch (const char* message) {
       choice::flushBeforeError();
-      std::cerr << "\n" << message << " in" << "\n   line " << i + 1 << " -->  "
-                << line.tostring() << "\n\n";
+      std::cerr << "\n" << message << " in" << "\n   line " << number << " -->  "
+                << statement << "\n\n";
       choice::stopRun();
     }
+  }
 
-    // Keywords are counted anywhere in the statement, values included, so a
-    // vertex named "database" counts as the keyword "base".
-    int keywords = 0;
-    for (const std::string& word : keywords_) keywords += line.countSubstring(word);
-    if (keywords > 1) {
-      std::cout << " line:\n   " << line.tostring() << "\n"
-                << "   - missing ';' at the end of line.\n";
-      choice::stopRun();
-    }
+  // Keywords are counted anywhere in the statement, values included, so a
+  // vertex named "database" counts as the keyword "base". Occurrences do not
+  // overlap: the search resumes after each match.
+  int keywords = 0;
+  for (const std::string& word : keywords_) {
+    if (word.empty()) continue;
+    for (std::size_t p = statement.find(word); p != std::string::npos;
+         p = statement.find(word, p + word.size()))
+      ++keywords;
+  }
+  if (keywords > 1) {
+    std::cout << " line:\n   " << statement << "\n"
+              << "   - missing ';' at the end of line.\n";
+    choice::stopRun();
+  }
 
-    if (!colonBeforeBrace) {
-      const std::string statement = line.tostring();
-      std::cout << " Missing  ':' after '" << statement.substr(0, brace)
-                << "' in line:\n   -" << statement << "\n";
-      choice::stopRun();
-    }
+  const std::size_t brace = statement.find('{');
+  if (statement.rfind(':', brace) == std::string::npos) {
+    std::cout << " Missing  ':' after '" << statement.substr(0, brace)
+              << "' in line:\n   -" << statement << "\n";
+    choice::stopRun();
   }
 }

@@ -17,10 +17,12 @@ template <typename K, typename V>
 void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
               int offset) {
   std::cout << std::setw(width + offset) << title << "::\n";
+  // Equal keys stand next to each other, so a group ends at the first
+  // different key; no search of the tree per group.
   for (auto it = m.begin(); it != m.end();) {
-    const auto last = m.upper_bound(it->first);
-    std::cout << std::setw(width) << it->first << " => ";
-    for (; it != last; ++it) std::cout << it->second << " ";
+    const K& key = it->first;
+    std::cout << std::setw(width) << key << " => ";
+    for (; it != m.end() && !(key < it->first); ++it) std::cout << it->second << " ";
     std::cout << '\n';
   }
 }

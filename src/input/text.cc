@@ -84,18 +84,33 @@ std::size_t countPieces(const std::string& text, char ch) {
 }
 
 std::pair<std::string, std::string> quorvelS::keyvalue_pair() const {
-  const std::size_t p = text_.find(':');
-  std::string key = (p == std::string::npos) ? text_ : text_.substr(0, p);
-  std::string value = (p == std::string::npos) ? text_ : text_.substr(p + 1);
-  remove_space(key);
+  return keyValuePair(text_);
+}
+
+std::pair<std::string, std::string> keyValuePair(const std::string& text) {
+  // One pass over each side, keeping what white space and braces leave, in
+  // place of copying both sides and erasing from the copies.
+  const std::size_t p = text.find(':');
+  const std::size_t keyEnd = (p == std::string::npos) ? text.size() : p;
+  const std::size_t valueStart = (p == std::string::npos) ? 0 : p + 1;
+  std::string key;
+  key.reserve(keyEnd);
+  for (std::size_t i = 0; i < keyEnd; ++i)
+    if (!isSpace(text[i])) key.push_back(text[i]);
+  std::string value;
   if (key == "flowname") {
+    value = text.substr(valueStart);
     reduce_space(value);
+    remove_char(value, '{');
+    remove_char(value, '}');
   } else {
-    remove_space(value);
+    value.reserve(text.size() - valueStart);
+    for (std::size_t i = valueStart; i < text.size(); ++i) {
+      const char c = text[i];
+      if (!isSpace(c) && c != '{' && c != '}') value.push_back(c);
+    }
   }
-  remove_char(value, '{');
-  remove_char(value, '}');
-  return {key, value};
+  return {std::move(key), std::move(value)};
 }
 
 std::tuple<std::string, std::string, double> quorvelS::makearc() const {

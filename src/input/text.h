@@ -69,6 +69,9 @@ std::pair<double, double> string2range(std::string s);
 std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
                                       std::string key);
 
+// quorvelS(text).keyvalue_pair() without copying text.
+std::pair<std::string, std::string> keyValuePair(const std::string& text);
+
 // The number of pieces quorvelS(text).split(ch) gives, without making them.
 std::size_t countPieces(const std::string& text, char ch);
 

@@ -30,6 +30,8 @@ class txtChoice : public Choice {
   // Braces, one keyword per statement, ':' before the first '{'; ends the run
   // at the first statement that fails.
   void testLines(std::vector<std::string> statements);
+  // The three checks of testLines on one statement (numbered from 1).
+  void testLine(const std::string& statement, std::size_t number);
 
   // Keywords and loaders (loaders.cc). loadText reads the file and loads
   // every statement; loadStatements is its core on statements already read.
@@ -41,6 +43,11 @@ class txtChoice : public Choice {
   void setName(const std::string& value);
   void loadVertices(const std::string& value);
   void loadRatio(const std::string& value);
+  // The checks of loadRatio; returns the two sides (names, numbers).
+  std::pair<std::string, std::string> checkedRatio(const std::string& value);
+  // Enters ratio statements (names -> numbers) into ratios_ as loadRatio
+  // would one by one, in the order given.
+  void addRatios(std::vector<std::pair<std::string, std::string>> ratios);
   void loadFlownorm(const std::string& value);
   // Ends the run when the two sides of a ratio have different numbers of
   // ':'-separated items.

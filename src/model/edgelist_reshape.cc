@@ -4,12 +4,55 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <utility>
+#include <vector>
 
 #include "model/display.h"
 #include "model/edgelist.h"
 #include "model/stop.h"
+
+namespace {
+
+// The positions of keys in ascending (key, position) order. Two stable
+// counting sorts, by the second index and then by the first, when the
+// indices span a range not much larger than the list; a comparison sort
+// otherwise (indices far apart, or negative ones of a list that was never
+// checked).
+std::vector<std::size_t> keyOrder(const std::vector<std::pair<int, int>>& keys) {
+  std::vector<std::size_t> order(keys.size());
+  if (keys.empty()) return order;
+  long long lo = keys[0].first;
+  long long hi = keys[0].first;
+  for (const auto& [a, b] : keys) {
+    lo = std::min<long long>({lo, a, b});
+    hi = std::max<long long>({hi, a, b});
+  }
+  const long long range = hi - lo + 1;
+  if (range > 4 * static_cast<long long>(keys.size()) + 1024) {
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&keys](std::size_t x, std::size_t y) {
+      return keys[x] != keys[y] ? keys[x] < keys[y] : x < y;
+    });
+    return order;
+  }
+  std::vector<std::size_t> count(static_cast<std::size_t>(range) + 1);
+  std::vector<std::size_t> byTail(keys.size());
+  auto pass = [&](const std::vector<std::size_t>* in, std::vector<std::size_t>& out,
+                  auto part) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const auto& key : keys) ++count[static_cast<std::size_t>(part(key) - lo) + 1];
+    for (std::size_t v = 1; v < count.size(); ++v) count[v] += count[v - 1];
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const std::size_t i = in ? (*in)[k] : k;
+      out[count[static_cast<std::size_t>(part(keys[i]) - lo)]++] = i;
+    }
+  };
+  pass(nullptr, byTail, [](const std::pair<int, int>& key) { return key.second; });
+  pass(&byTail, order, [](const std::pair<int, int>& key) { return key.first; });
+  return order;
+}
+
+}  // namespace
 
 void Edgelist::aggregate() {
   bool known = false;
@@ -24,31 +67,43 @@ void Edgelist::aggregate() {
   // is the larger index is the same comparison seen from the other end, so it
   // contributes its flow negated. Example: 0->1 (2) and 1->0 (1) give the key
   // (0, 1) with the sum -1 (head 0, tail 1).
-  std::map<std::pair<int, int>, std::pair<double, int>> acc;
+  //
+  // The arcs are put in (key, arc index) order and each key's flows are
+  // added in ascending arc order, starting from 0: the additions of a map
+  // of running sums, in the same order, so the same sums to the last bit.
   const std::size_t n =
       std::min<std::size_t>({enum_, idxin_.size(), idxout_.size(), df_.size()});
+  std::vector<std::pair<int, int>> keys(n);
   for (std::size_t i = 0; i < n; ++i) {
     const int h = idxin_[i];
     const int t = idxout_[i];
-    const double d = df_[i];
-    auto& slot = (h < t) ? acc[{h, t}] : acc[{t, h}];
-    slot.first += (h < t) ? d : -d;
-    slot.second += 1;
+    keys[i] = (h < t) ? std::make_pair(h, t) : std::make_pair(t, h);
   }
+  const std::vector<std::size_t> order = keyOrder(keys);
 
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
-  heads.reserve(acc.size());
-  tails.reserve(acc.size());
-  flows.reserve(acc.size());
-  for (const auto& [key, sc] : acc) {
+  for (std::size_t k = 0; k < order.size();) {
+    const std::pair<int, int> key = keys[order[k]];
+    double sum = 0;
+    int count = 0;
+    for (; k < order.size() && keys[order[k]] == key; ++k) {
+      const std::size_t i = order[k];
+      // Subtracted rather than added negated: the two differ in the sign
+      // of a flow that is not a number, which shows when it is printed.
+      if (idxin_[i] < idxout_[i])
+        sum += df_[i];
+      else
+        sum -= df_[i];
+      ++count;
+    }
     heads.push_back(key.first);
     tails.push_back(key.second);
     if (aggmethod_ == "sum") {
-      flows.push_back(sc.first);
+      flows.push_back(sum);
     } else if (aggmethod_ == "average") {
-      flows.push_back(sc.first / static_cast<double>(sc.second));
+      flows.push_back(sum / static_cast<double>(count));
     }
   }
   // "undef" defines no merged flow; nothing calls aggregate() with it, and
