@@ -33,6 +33,7 @@ bool Flow::isCycleTransitive(const std::vector<std::pair<int, bool>>& cycle) {
 }
 
 void Flow::testTransitivity() {
+  ensureBasicCycles();
   if (!isLoaded("make")) {
     std::cout << "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n";
     choice::stopRun();
@@ -57,6 +58,7 @@ void Flow::testTransitivity() {
 }
 
 void Flow::showFlowGainAlongBasicCycles() {
+  ensureBasicCycles();
   std::cout << "  Flow gain along basic cycles:\n";
   for (int n = 1; n <= ncomp_; ++n) {
     const auto found = chords_.find(n);
@@ -73,6 +75,7 @@ void Flow::showFlowGainAlongBasicCycles() {
 }
 
 void Flow::makeCycleConsistent(int ch) {
+  ensureBasicCycles();
   std::cout << "Making cycle (chord " << ch << ") consistent.\n";
   const double gain = flowGainAlongCycle(ch, 0.0, false);
   double delta = 0.0;

@@ -179,6 +179,7 @@ void Flow::setUniquePathNotation(int ch) {
 }
 
 double Flow::flowGainAlongCycle(int ch, double d, bool useflow) {
+  ensureBasicCycles();
   const auto cycle = pathcycles_.find(ch);
   if (cycle == pathcycles_.end()) return 0.0;
   // With d != 0 and useflow false every arc counts as 0, so the gain is
@@ -194,6 +195,7 @@ double Flow::flowGainAlongCycle(int ch, double d, bool useflow) {
 }
 
 std::string Flow::cycle2string(int ch) {
+  ensureBasicCycles();
   const auto walk = cycles_.find(ch);
   const auto cycle = pathcycles_.find(ch);
   if (walk == cycles_.end() || cycle == pathcycles_.end() || walk->second.empty()) return "";
@@ -208,6 +210,7 @@ std::string Flow::cycle2string(int ch) {
 }
 
 void Flow::showCycles() {
+  ensureBasicCycles();
   std::cout << "# showing cycles: (chord -> cycle) --------\n";
   std::cout << "(chord -> cycle ... node(edge)node )\n";
   for (int n = 1; n <= ncomp_; ++n) {

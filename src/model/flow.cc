@@ -50,10 +50,16 @@ void Flow::makeFlow() {
   if (method == "sum" || method == "average") aggregate();
   setTopology();
   setSpanningForest();
-  setBasicCycles();
+  cycles_pending_ = true;  // built on first use: ensureBasicCycles
   setConnectedComponents();
   testInput();
   loaded_["make"] = true;
+}
+
+void Flow::ensureBasicCycles() {
+  if (!cycles_pending_) return;
+  cycles_pending_ = false;
+  setBasicCycles();
 }
 
 void Flow::addAttr(std::string key, std::string value) {

@@ -64,6 +64,10 @@ class Flow : public Edgelist {
 
   // Basic cycles (cycles.cc).
   void setBasicCycles();
+  // makeFlow leaves the basic cycles to be built when something first reads
+  // them: the standard run never does, and on a million arcs they would cost
+  // seconds and hundreds of megabytes. Every reader calls this first.
+  void ensureBasicCycles();
   void setBasicCycle(int ch);
   void setUniquePathNotation(int ch);
   double flowGainAlongCycle(int ch, double d, bool useflow);
@@ -115,8 +119,13 @@ class Flow : public Edgelist {
   const std::map<int, std::set<int>>& getComponents() const { return components_; }
   const std::set<int>& getIsolated() const { return isolated_; }
   const std::map<int, std::vector<int>>& getChords() const { return chords_; }
-  const std::map<int, std::vector<int>>& getCycles() const { return cycles_; }
-  const std::map<int, std::vector<std::pair<int, bool>>>& getPathcycles() const {
+  // The basic cycles, built on first use (see ensureBasicCycles).
+  const std::map<int, std::vector<int>>& getCycles() {
+    ensureBasicCycles();
+    return cycles_;
+  }
+  const std::map<int, std::vector<std::pair<int, bool>>>& getPathcycles() {
+    ensureBasicCycles();
     return pathcycles_;
   }
   const std::map<int, int>& getChordcomp() const { return chordcomp_; }
@@ -164,6 +173,7 @@ class Flow : public Edgelist {
   std::map<int, std::vector<std::pair<int, bool>>> pathcycles_;
   std::map<int, int> chordcomp_;
   std::map<std::string, bool> flowloaded_;
+  bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
   Eigen::VectorXd flowdiff_;
   Eigen::MatrixXd laplace_;

@@ -19,6 +19,7 @@
 #include "model/flow.h"
 
 void Flow::solve_cycle(int c) {
+  ensureBasicCycles();
   std::vector<int> chords;
   if (const auto found = chords_.find(c); found != chords_.end()) chords = found->second;
   std::sort(chords.begin(), chords.end());

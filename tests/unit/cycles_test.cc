@@ -48,9 +48,9 @@ TEST(BasicCycles, SmallExamples) {
   for (const auto& c : cases) {
     auto flow = buildFlow(c.n, c.arcs);
     flow->makeFlow();
-    ASSERT_EQ(flow->cycles_.count(c.chord), 1u) << c.what;
-    EXPECT_EQ(flow->cycles_.at(c.chord), c.walk) << c.what;
-    EXPECT_EQ(flow->pathcycles_.at(c.chord), c.entries) << c.what;
+    ASSERT_EQ(flow->getCycles().count(c.chord), 1u) << c.what;
+    EXPECT_EQ(flow->getCycles().at(c.chord), c.walk) << c.what;
+    EXPECT_EQ(flow->getPathcycles().at(c.chord), c.entries) << c.what;
     EXPECT_DOUBLE_EQ(flow->flowGainAlongCycle(c.chord, 0.0, false), c.gain) << c.what;
     EXPECT_EQ(flow->cycle2string(c.chord), c.printed) << c.what;
   }
@@ -59,8 +59,8 @@ TEST(BasicCycles, SmallExamples) {
 TEST(BasicCycles, TreeWithoutChordsHasNoCycles) {
   auto flow = buildFlow(4, {{0, 1, 1}, {1, 2, 1}, {3, 1, 1}});
   flow->makeFlow();
-  EXPECT_TRUE(flow->cycles_.empty());
-  EXPECT_TRUE(flow->pathcycles_.empty());
+  EXPECT_TRUE(flow->getCycles().empty());
+  EXPECT_TRUE(flow->getPathcycles().empty());
 }
 
 TEST(BasicCycles, FlowGainVariants) {
@@ -121,10 +121,10 @@ TEST(BasicCycles, CyclesOfRandomMultigraphsCloseThroughTheTree) {
 
     std::size_t chords = 0;
     for (const auto& [c, list] : flow->chords_) chords += list.size();
-    ASSERT_EQ(flow->cycles_.size(), chords) << input.str();
-    ASSERT_EQ(flow->pathcycles_.size(), chords) << input.str();
-    for (const auto& [ch, walk] : flow->cycles_) {
-      const Entries& entries = flow->pathcycles_.at(ch);
+    ASSERT_EQ(flow->getCycles().size(), chords) << input.str();
+    ASSERT_EQ(flow->getPathcycles().size(), chords) << input.str();
+    for (const auto& [ch, walk] : flow->getCycles()) {
+      const Entries& entries = flow->getPathcycles().at(ch);
       const Tree& tree = *flow->trees_.at(flow->chordcomp_.at(ch));
       ASSERT_GE(walk.size(), 2u) << input.str();
       EXPECT_EQ(walk.front(), arcs[ch].tail) << input.str();
@@ -168,8 +168,8 @@ TEST(BasicCycles, AllCyclesAtOnceEqualTheChordByChordBuild) {
     if (arcs.empty()) continue;
     auto flow = buildFlow(n, arcs);
     flow->makeFlow();
-    const auto cycles = flow->cycles_;
-    const auto entries = flow->pathcycles_;
+    const auto cycles = flow->getCycles();
+    const auto entries = flow->getPathcycles();
     flow->cycles_.clear();
     flow->pathcycles_.clear();
     for (const auto& [c, chords] : flow->chords_)
