@@ -40,7 +40,8 @@ void Choice::loadRatioEdges() {
     } else {
       std::cout << "???\n";
     }
-    df_.push_back(std::log(r) / lnbase);
+    const auto far = aggflow_.find(pair);
+    df_.push_back(far == aggflow_.end() ? std::log(r) / lnbase : far->second);
   }
 }
 

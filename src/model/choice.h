@@ -36,4 +36,10 @@ class Choice : public Flow {
 
  protected:
   std::map<std::pair<std::string, std::string>, double> aggratio_;
+  // The flows of the pairs whose product of ratios left the range of a
+  // double (beyond about 2^1022 or below 2^-1022, as a thousand statements of
+  // 2:1 on one pair give): the sum of the logarithms of their ratios, which
+  // loadRatioEdges takes instead of the logarithm of the product. Not a
+  // number when the aggregated ratio is negative.
+  std::map<std::pair<std::string, std::string>, double> aggflow_;
 };

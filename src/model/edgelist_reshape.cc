@@ -1,6 +1,7 @@
 // Reshaping the flow values before the topology is built: merging parallel
 // and antiparallel arcs, scaling to a norm, multiplying, taking logarithms.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -126,7 +127,16 @@ void Edgelist::normalize(double norm) {
   if (!(m > 0)) return;
   std::vector<double> scaled;
   scaled.reserve(df_.size());
-  for (double x : df_) scaled.push_back((norm * x) / m);
+  for (double x : df_) {
+    // The product first. A target far from the flows in size (flownorm
+    // 1e300, or 1e-300) would overflow or underflow that product; the flow is
+    // then divided first, which cannot leave the range: |x / m| <= 1.
+    const double product = norm * x;
+    if (std::isfinite(product) && !(x != 0 && std::fabs(product) < DBL_MIN))
+      scaled.push_back(product / m);
+    else
+      scaled.push_back(x / m * norm);
+  }
   df_.clear();
   df(std::move(scaled));
   char text[128];

@@ -2,6 +2,8 @@
 // straight into arcs whose flow is the difference of the two numbers.
 #include "model/choice.h"
 
+#include <cfloat>
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <unordered_map>
@@ -35,9 +37,18 @@ std::vector<double> ratioNumbers(const std::string& names, const std::string& nu
   return values;
 }
 
+// The logarithm of a / b (both not zero) taken as a difference of
+// logarithms, so that it exists even where the quotient itself overflows or
+// underflows; not a number when the ratio is negative.
+double ratioFlow(double a, double b, double lnbase) {
+  if ((a > 0) != (b > 0)) return std::nan("");
+  return (std::log(std::fabs(a)) - std::log(std::fabs(b))) / lnbase;
+}
+
 }  // namespace
 
 void Choice::aggregateRatio(const std::multimap<std::string, std::string>& statements) {
+  const double lnbase = std::log(logbase_);
   // a:b:c = 6:3:1 contributes (a,b) -> 2, (a,c) -> 6, (b,c) -> 3: the earlier
   // listed number over the later one. A pair met again in the same order
   // multiplies its ratio; (b,a) is a key of its own. A stored ratio that is
@@ -50,8 +61,23 @@ void Choice::aggregateRatio(const std::multimap<std::string, std::string>& state
     for (std::size_t i = 0; i + 1 < n; ++i) {
       for (std::size_t j = i + 1; j < n; ++j) {
         const double r = numbers[i] / numbers[j];
-        double& stored = aggratio_[{names[i], names[j]}];
-        stored = (stored > 0) ? r * stored : r;
+        const std::pair<std::string, std::string> key(names[i], names[j]);
+        double& stored = aggratio_[key];
+        const double product = (stored > 0) ? r * stored : r;
+        // Once the product leaves the range of a double (inf, or 0 after an
+        // underflow, which would then be replaced rather than multiplied),
+        // the pair's flow is carried on as a sum of logarithms.
+        const auto far = aggflow_.find(key);
+        if (far != aggflow_.end()) {
+          // A flow that is not a number stands for a negative ratio, which
+          // the next ratio replaces.
+          const double before = std::isnan(far->second) ? 0.0 : far->second;
+          far->second = before + ratioFlow(numbers[i], numbers[j], lnbase);
+        } else if (!std::isfinite(product) || std::fabs(product) < DBL_MIN) {
+          const double before = (stored > 0) ? std::log(stored) / lnbase : 0.0;
+          aggflow_[key] = before + ratioFlow(numbers[i], numbers[j], lnbase);
+        }
+        stored = product;
       }
     }
   }

@@ -27,6 +27,18 @@ double lookup(const std::map<int, double>& table, int n) {
   return it == table.end() ? 0.0 : it->second;
 }
 
+// v times the power of two that brings its largest entry into [0.5, 1).
+// Scaling by a power of two is exact, so an angle computed from scaled
+// vectors is the same as from the originals, but flows far from 1 in size
+// (1e-300, 1e300) no longer underflow or overflow the dot product and norms.
+Eigen::VectorXd scaleToUnit(const Eigen::VectorXd& v) {
+  const double top = v.size() == 0 ? 0.0 : v.cwiseAbs().maxCoeff();
+  if (!(top > 0.0) || !std::isfinite(top)) return v;
+  int exponent = 0;
+  std::frexp(top, &exponent);
+  return v.unaryExpr([exponent](double x) { return std::ldexp(x, -exponent); });
+}
+
 }  // namespace
 
 std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
@@ -61,8 +73,8 @@ std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
 
 double Flow::setInconsistencyIndex(int c) {
   std::map<std::string, Eigen::VectorXd> vectors = setComponentFlowVector(c);
-  const Eigen::VectorXd& f = vectors["F"];
-  const Eigen::VectorXd& ax = vectors["AX"];
+  const Eigen::VectorXd f = scaleToUnit(vectors["F"]);
+  const Eigen::VectorXd ax = scaleToUnit(vectors["AX"]);
   // A zero vector on either side gives 0/0: the index is then not a number.
   double cosine = f.dot(ax) / (ax.norm() * f.norm());
   if (cosine > 1.0) cosine = 1.0;
