@@ -1,4 +1,5 @@
 // choice: ranks alternatives from pairwise ratio comparisons.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) std::cout << argv[i] << " ";
   std::cout << "\n\n";
 
-  flow.reset();
-  return 0;
+  // Everything is written. On a large project the flow and the project model
+  // hold millions of small allocations, and releasing them one by one would
+  // take a noticeable share of the run for nothing anyone sees; the process
+  // ends here instead and the operating system takes the memory back whole.
+  std::cout.flush();
+  std::exit(0);
 }

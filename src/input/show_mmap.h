@@ -26,3 +26,35 @@ void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
     std::cout << '\n';
   }
 }
+
+// The same for the statement multimap of a project, written in large pieces
+// rather than item by item through the stream (a project may hold a million
+// statements). While the stream keeps its default format the text is the
+// same; otherwise the general form above writes it.
+inline void showMMap(const std::multimap<std::string, std::string>& m,
+                     const std::string& title, int width, int offset) {
+  if (std::cout.flags() != (std::ios_base::skipws | std::ios_base::dec) ||
+      std::cout.fill() != ' ' || std::cout.width() != 0)
+    return showMMap<std::string, std::string>(m, title, width, offset);
+  std::cout << std::setw(width + offset) << title << "::\n";
+  constexpr std::size_t kChunk = 1 << 16;
+  std::string buffer;
+  buffer.reserve(2 * kChunk);
+  for (auto it = m.begin(); it != m.end();) {
+    const std::string& key = it->first;
+    if (width > 0 && key.size() < static_cast<std::size_t>(width))
+      buffer.append(static_cast<std::size_t>(width) - key.size(), ' ');
+    buffer += key;
+    buffer += " => ";
+    for (; it != m.end() && it->first == key; ++it) {
+      buffer += it->second;
+      buffer += ' ';
+    }
+    buffer += '\n';
+    if (buffer.size() >= kChunk) {
+      std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      buffer.clear();
+    }
+  }
+  std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+}

@@ -238,7 +238,10 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
 }
 
 NumberStatus parseNumber(const std::string& s, double& value) {
-  const char* begin = s.c_str();
+  return parseNumber(s.c_str(), value);
+}
+
+NumberStatus parseNumber(const char* begin, double& value) {
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(begin, &end);

@@ -82,3 +82,6 @@ std::size_t countPieces(const std::string& text, char ch);
 // range of a double (overflow or underflow); value is then left unchanged.
 enum class NumberStatus { kOk, kNotANumber, kOutOfRange };
 NumberStatus parseNumber(const std::string& s, double& value);
+// The same on the characters from begin on; the conversion stops at the first
+// character that cannot continue a number, such as ':' or the terminating 0.
+NumberStatus parseNumber(const char* begin, double& value);

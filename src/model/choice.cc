@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <iostream>
-#include <unordered_map>
 
 #include "model/display.h"
+#include "model/name_index.h"
 #include "model/stop.h"
 
 Choice::Choice(std::string s) : Flow(std::move(s)) {}
@@ -17,31 +17,41 @@ void Choice::loadRatioEdges() {
   // Name -> first position, so that a vertex list holding a name twice gives
   // the position a search from the front would find, without a linear search
   // per arc.
-  std::unordered_map<std::string, int> position;
-  position.reserve(nodes_.size());
-  for (std::size_t k = 0; k < nodes_.size(); ++k)
-    position.emplace(nodes_[k], static_cast<int>(k));
+  const NameIndex position(nodes_);
 
   // (a, b) -> r says a is worth r times b: the arc runs from the tail b to the
   // head a. A name that is not a vertex leaves its end of the arc out while
   // the flow is still appended; the edge list check then reports the arrays'
   // different lengths.
   const double lnbase = std::log(logbase_);
+  idxin_.reserve(idxin_.size() + aggratio_.size());
+  idxout_.reserve(idxout_.size() + aggratio_.size());
+  df_.reserve(df_.size() + aggratio_.size());
+  // The keys come in order, so the arcs of one head follow each other and
+  // the pairs with a flow of their own (aggflow_, same order) are met by
+  // stepping forward.
+  const std::string* head = nullptr;
+  int headPosition = -1;
+  auto far = aggflow_.begin();
   for (const auto& [pair, r] : aggratio_) {
-    const auto head = position.find(pair.first);
-    if (head != position.end()) {
-      idxin_.push_back(head->second);
+    if (head == nullptr || *head != pair.first) {
+      head = &pair.first;
+      headPosition = position.find(pair.first);
+    }
+    if (headPosition >= 0) {
+      idxin_.push_back(headPosition);
     } else {
       std::cout << "???\n";
     }
-    const auto tail = position.find(pair.second);
-    if (tail != position.end()) {
-      idxout_.push_back(tail->second);
+    const int tail = position.find(pair.second);
+    if (tail >= 0) {
+      idxout_.push_back(tail);
     } else {
       std::cout << "???\n";
     }
-    const auto far = aggflow_.find(pair);
-    df_.push_back(far == aggflow_.end() ? std::log(r) / lnbase : far->second);
+    while (far != aggflow_.end() && far->first < pair) ++far;
+    const bool farFlow = far != aggflow_.end() && !(pair < far->first);
+    df_.push_back(farFlow ? far->second : std::log(r) / lnbase);
   }
 }
 

@@ -33,5 +33,11 @@ std::string sjoin(const Container& c, char sep) {
   return out.str();
 }
 
+// The forms above for the long lists of an edge list, written in bulk rather
+// than element by element through the stream; same text.
+void cprint(const std::vector<int>& c, const char* sep);
+void cprint(const std::vector<double>& c, const char* sep);
+std::string sjoin(const std::vector<std::string>& c, char sep);
+
 std::ostream& operator<<(std::ostream& out, const std::vector<double>& v);
 std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& v);

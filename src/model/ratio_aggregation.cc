@@ -2,39 +2,64 @@
 // straight into arcs whose flow is the difference of the two numbers.
 #include "model/choice.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "input/show_mmap.h"
 #include "input/text.h"
 #include "model/display.h"
+#include "model/name_index.h"
 #include "model/stop.h"
 
 namespace {
 
+// The pieces of text cut at ch, as quorvelS::split cuts them ("a:b:" gives
+// a, b; ":a" gives "", a; "" gives nothing), as views into text.
+void splitViews(std::string_view text, char ch, std::vector<std::string_view>& pieces) {
+  pieces.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t p = text.find(ch, start);
+    if (p == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
 // The items of a ratio statement's number list, converted like every number
 // of the project file ("2x" reads as 2). An item that is no number or lies
 // outside the range of a double ends the run, naming the item and the
-// statement.
-std::vector<double> ratioNumbers(const std::string& names, const std::string& numbers) {
-  std::vector<double> values;
-  for (const std::string& item : quorvelS(numbers).split(':')) {
+// statement. Each item is converted where it stands in the list: the
+// conversion stops at the ':' that ends it, as no number contains a ':'.
+void ratioNumbers(const std::string& names, const std::string& numbers,
+                  std::vector<double>& values) {
+  values.clear();
+  std::size_t start = 0;
+  while (start < numbers.size()) {
+    std::size_t end = numbers.find(':', start);
+    if (end == std::string::npos) end = numbers.size();
     double x = 0.0;
-    const NumberStatus status = parseNumber(item, x);
+    const NumberStatus status = parseNumber(numbers.c_str() + start, x);
     if (status != NumberStatus::kOk) {
       std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
                                                         : "  Ratio value is out of range: '")
-                << item << "'" << "\n"
+                << numbers.substr(start, end - start) << "'" << "\n"
                 << "    - in ratio '" << names << "=" << numbers << "'" << "\n";
       choice::stopRun();
     }
     values.push_back(x);
+    start = end + 1;
   }
-  return values;
 }
 
 // The logarithm of a / b (both not zero) taken as a difference of
@@ -53,21 +78,42 @@ void Choice::aggregateRatio(const std::multimap<std::string, std::string>& state
   // listed number over the later one. A pair met again in the same order
   // multiplies its ratio; (b,a) is a key of its own. A stored ratio that is
   // not positive (negative numbers) is replaced, not multiplied.
+  //
+  // The statements come ordered by their list of names, so the pairs mostly
+  // come in the order of the map's keys too: all statements a:x for one a
+  // follow each other, with x ascending. Each pair is therefore looked for
+  // first at the place after the previous one (the same pair again, or a new
+  // key that belongs right there, costs no search) and only otherwise by a
+  // search of the whole map. "v1:v2" comes after "v10:v3" as a text but
+  // (v1, v2) before (v10, v3) as a pair: then the search is made.
+  auto next = aggratio_.end();  // the place after the pair met last
+  std::vector<std::string_view> names;
+  std::vector<double> numbers;
   for (const auto& [left, right] : statements) {
-    const std::vector<std::string> names = quorvelS(left).split(':');
-    const std::vector<double> numbers = ratioNumbers(left, right);
+    splitViews(left, ':', names);
+    ratioNumbers(left, right, numbers);
     testRatio(numbers);
-    const std::size_t n = names.size();
+    const std::size_t n = std::min(names.size(), numbers.size());
     for (std::size_t i = 0; i + 1 < n; ++i) {
       for (std::size_t j = i + 1; j < n; ++j) {
         const double r = numbers[i] / numbers[j];
-        const std::pair<std::string, std::string> key(names[i], names[j]);
-        double& stored = aggratio_[key];
+        auto at = next;
+        if (at != aggratio_.begin() && std::prev(at)->first.first == names[i] &&
+            std::prev(at)->first.second == names[j]) {
+          --at;
+        } else {
+          // Inserted with 0 when absent; found wherever it is otherwise.
+          at = aggratio_.try_emplace(
+              at, std::pair<std::string, std::string>(names[i], names[j]), 0.0);
+        }
+        next = std::next(at);
+        const std::pair<std::string, std::string>& key = at->first;
+        double& stored = at->second;
         const double product = (stored > 0) ? r * stored : r;
         // Once the product leaves the range of a double (inf, or 0 after an
         // underflow, which would then be replaced rather than multiplied),
         // the pair's flow is carried on as a sum of logarithms.
-        const auto far = aggflow_.find(key);
+        const auto far = aggflow_.empty() ? aggflow_.end() : aggflow_.find(key);
         if (far != aggflow_.end()) {
           // A flow that is not a number stands for a negative ratio, which
           // the next ratio replaces.
@@ -89,27 +135,25 @@ void Choice::loadAvoidingRatioAggregation(
   std::cout << "\n";
   showMMap(statements, "show input", 0, 2);
 
-  std::unordered_map<std::string, int> position;
-  position.reserve(nodes_.size());
-  for (std::size_t k = 0; k < nodes_.size(); ++k)
-    position.emplace(nodes_[k], static_cast<int>(k));
+  const NameIndex position(nodes_);
   auto positionOf = [&position](const std::string& name, const std::string& left,
                                 const std::string& right) {
-    const auto it = position.find(name);
-    if (it == position.end()) {
+    const int p = position.find(name);
+    if (p < 0) {
       std::cout << "  Vertex '" << name << "' is not among the vertices." << "\n"
                 << "    - in ratio '" << left << "=" << right << "'" << "\n";
       choice::stopRun();
     }
-    return it->second;
+    return p;
   };
 
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
+  std::vector<double> numbers;
   for (const auto& [left, right] : statements) {
     const std::vector<std::string> names = quorvelS(left).split(':');
-    const std::vector<double> numbers = ratioNumbers(left, right);
+    ratioNumbers(left, right, numbers);
     std::cout << names << numbers;
     testRatio(numbers);
     const std::size_t n = names.size();

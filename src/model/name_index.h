@@ -1,0 +1,28 @@
+// NameIndex: vertex name -> position of its first occurrence in a list of
+// names, found by hashing instead of a search from the front.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class NameIndex {
+ public:
+  // Indexes names, which must outlive the index and stay unchanged while it
+  // is used. A name listed twice keeps its first position.
+  explicit NameIndex(const std::vector<std::string>& names);
+
+  // The position of the first name equal to name (byte-wise), or -1.
+  int find(std::string_view name) const;
+
+ private:
+  struct Slot {
+    std::int32_t position = -1;  // -1: empty
+    std::uint32_t hash = 0;      // low bits of the name's hash, to skip most comparisons
+  };
+
+  const std::vector<std::string>& names_;
+  std::vector<Slot> slots_;  // open addressing, linear probing, at most half full
+  std::size_t mask_ = 0;
+};

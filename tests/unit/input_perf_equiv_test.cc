@@ -1,0 +1,216 @@
+// The project reader, the loading of ratio statements and the input display
+// against the steps they stand for, written out here as they read: the lines
+// joined into one text that is then split at ';' and checked statement by
+// statement; one multimap insert per ratio statement; one search of the
+// multimap per distinct key. On random inputs both give the same statements,
+// the same multimap and the same text, messages included.
+#include <gtest/gtest.h>
+
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/show_mmap.h"
+#include "input/text.h"
+#include "input/txt_choice.h"
+#include "model/stop.h"
+#include "unit/child_run.h"
+
+namespace {
+
+using Ratios = std::multimap<std::string, std::string>;
+
+const std::vector<std::string> kKeywords = {"interface", "name",  "base",    "vertices",
+                                            "aggmethod", "ratio", "flownorm"};
+
+// The reader step by step: every line cleaned and appended to one project
+// text, the text split at ';', then the three checks per statement.
+std::vector<std::string> literalRead(const std::string& text) {
+  std::string project;
+  bool firstLine = true;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    remove_char(line, '\r');
+    if (firstLine) {
+      firstLine = false;
+      const std::size_t marker = line.find("#!");
+      if (marker == std::string::npos) {
+        std::cout << "interface is not specified." << "\n";
+        choice::stopRun();
+      }
+      if (marker != 0) {
+        std::cout << " The marker '#!' should begin the first line:\n   -" << line << "\n";
+        choice::stopRun();
+      }
+      line.erase(0, 2);
+    }
+    remove_char(line, '\t');
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
+    project += line;
+  }
+  const std::vector<std::string> statements = quorvelS(project).split(';');
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    quorvelS line(statements[i]);
+    try {
+      line.checkParentheses();
+    } catch (const char* message) {
+      choice::flushBeforeError();
+      std::cerr << "\n" << message << " in" << "\n   line " << i + 1 << " -->  "
+                << statements[i] << "\n\n";
+      choice::stopRun();
+    }
+    int keywords = 0;
+    for (const std::string& word : kKeywords) keywords += line.countSubstring(word);
+    if (keywords > 1) {
+      std::cout << " line:\n   " << statements[i] << "\n"
+                << "   - missing ';' at the end of line.\n";
+      choice::stopRun();
+    }
+    const std::string head = statements[i].substr(0, statements[i].find('{'));
+    if (head.find(':') == std::string::npos) {
+      std::cout << " Missing  ':' after '" << head << "' in line:\n   -" << statements[i]
+                << "\n";
+      choice::stopRun();
+    }
+  }
+  return statements;
+}
+
+// Project texts made of well-formed statements with line breaks, CR, tabs
+// and comments in between, statements split over lines, and now and then a
+// piece that breaks a check (a stray ';' or brace, a missing ':', two
+// keywords in one statement) or a broken marker line.
+std::string randomProject(std::mt19937& rng) {
+  static const char* const statements[] = {"name: {x}", "ratio: {a:b = 2:1}",
+                                           "vertices: {a, b}", "base: {2}", "na\nme: {y}",
+                                           "ver\r\ntices: {c}", "\tflownorm:\t{1}"};
+  static const char* const separators[] = {"", "\n", "\r\n", "\t", " ", "# note; {\n",
+                                           "\n# a comment line\n", "\n\t\n"};
+  static const char* const breakers[] = {";", ";;", "#", "{", "}", "name", ":",
+                                         "ratio {z};", "database: {q};", "x: {1}"};
+  auto pick = [&rng](auto& list) {
+    const int n = static_cast<int>(sizeof list / sizeof *list);
+    return list[std::uniform_int_distribution<int>(0, n - 1)(rng)];
+  };
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::string text;
+  const int start = percent(rng);
+  text = start < 4 ? "no marker\n" : start < 8 ? " #!" : start < 12 ? "#!\r" : "#!";
+  const int n = std::uniform_int_distribution<int>(0, 12)(rng);
+  for (int i = 0; i < n; ++i) {
+    if (percent(rng) < 90) {
+      text += pick(statements);
+      text += ";";
+    } else {
+      text += pick(breakers);
+    }
+    text += pick(separators);
+  }
+  return text;
+}
+
+TEST(InputEquivalence, ReaderGivesTheStatementsAndMessagesOfTheStepByStepVersion) {
+  std::mt19937 rng(1234);
+  int passed = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = randomProject(rng);
+    auto print = [](const std::vector<std::string>& statements) {
+      for (const std::string& s : statements) std::cout << "[" << s << "]";
+    };
+    const ChildResult want = runInChild([&] { print(literalRead(text)); });
+    const ChildResult got = runInChild([&] {
+      txtChoice project("p.txt");
+      print(project.splitProjectText(text));
+    });
+    EXPECT_EQ(got.status, want.status) << text;
+    EXPECT_EQ(got.out, want.out) << text;
+    EXPECT_EQ(got.err, want.err) << text;
+    if (want.status == 99) ++passed;
+  }
+  // Both outcomes occur: texts that pass and texts that stop.
+  EXPECT_GT(passed, 40);
+  EXPECT_LT(passed, 360);
+}
+
+// Keys that share their first eight bytes or more, differ only in length or
+// in a zero byte, or are empty, so that every rule of the ordering is used.
+Ratios::value_type randomRatio(std::mt19937& rng, int keys) {
+  static const std::string pool[] = {
+      "a:b",        "b:a",           "a:b:c",        "alternative_1:x", "alternative_10:x",
+      "alternative_2:x", "alternat", "alternate",    std::string("a\0", 2),
+      std::string("a\0b", 3), "",    "a",            "\xff:a",          "v10:v2",
+      "v1:v9"};
+  const int k = std::uniform_int_distribution<int>(0, keys - 1)(rng);
+  return {pool[k], std::to_string(std::uniform_int_distribution<int>(1, 999)(rng)) + ":1"};
+}
+
+class Project : public txtChoice {
+ public:
+  Project() : txtChoice("p.txt") {}
+  Ratios& ratios() { return ratios_; }
+};
+
+TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 300; ++round) {
+    const int keys = (round % 2) ? 3 : 15;
+    std::vector<Ratios::value_type> before;
+    std::vector<Ratios::value_type> batch;
+    // Every third round starts from statements entered by an earlier call.
+    const int nBefore = (round % 3 == 0) ? std::uniform_int_distribution<int>(1, 10)(rng) : 0;
+    for (int i = 0; i < nBefore; ++i) before.push_back(randomRatio(rng, keys));
+    const int n = std::uniform_int_distribution<int>(0, 40)(rng);
+    for (int i = 0; i < n; ++i) batch.push_back(randomRatio(rng, keys));
+
+    Ratios want;
+    for (const auto& r : before) want.emplace(r.first, r.second);
+    for (const auto& r : batch) want.emplace(r.first, r.second);
+
+    Project got;
+    for (const auto& r : before) got.ratios().emplace(r.first, r.second);
+    got.addRatios(std::vector<std::pair<std::string, std::string>>(batch.begin(), batch.end()));
+
+    std::string input;
+    for (const auto& r : batch) input += r.first + "=" + r.second + " ";
+    // Equal keys keep their order, so the whole sequences must agree.
+    ASSERT_EQ(std::vector<Ratios::value_type>(got.ratios().begin(), got.ratios().end()),
+              std::vector<Ratios::value_type>(want.begin(), want.end()))
+        << input;
+  }
+}
+
+TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
+  std::mt19937 rng(8);
+  for (int round = 0; round < 200; ++round) {
+    Ratios m;
+    const int n = std::uniform_int_distribution<int>(0, 30)(rng);
+    for (int i = 0; i < n; ++i) m.insert(randomRatio(rng, 15));
+    // Widths around the key lengths, and negative ones.
+    const int width = std::uniform_int_distribution<int>(-4, 20)(rng);
+    const int offset = std::uniform_int_distribution<int>(-5, 5)(rng);
+    const std::string got = captureStdout([&] { showMMap(m, "input", width, offset); });
+    const std::string want = captureStdout(
+        [&] { showMMap<std::string, std::string>(m, "input", width, offset); });
+    ASSERT_EQ(got, want) << "width " << width << ", " << n << " statements";
+  }
+  // A stream whose format was changed is followed.
+  const Ratios m = {{"A:B", "2:1"}, {"A:B", "4:1"}, {"C:D", "1:1"}};
+  const std::string left = captureStdout([&] {
+    std::cout << std::left;
+    showMMap(m, "input", 6, 0);
+  });
+  std::cout << std::right;
+  EXPECT_EQ(left, "input ::\nA:B    => 2:1 4:1 \nC:D    => 1:1 \n");
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// Ratio aggregation and arc creation against the steps they stand for,
+// written out here as they read: every pair's ratio multiplied into a map
+// keyed by the pair of names, statement by statement (with the flow kept as
+// a sum of logarithms once the product leaves the range of a double), and
+// each name looked up by a search from the front of the vertex list. On
+// random statements both give the same maps, the same arcs and the same
+// flows to the last bit, and print the same text.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/text.h"
+#include "model/choice.h"
+#include "unit/child_run.h"
+
+namespace {
+
+using Statements = std::multimap<std::string, std::string>;
+using PairMap = std::map<std::pair<std::string, std::string>, double>;
+
+class ChoiceProbe : public Choice {
+ public:
+  explicit ChoiceProbe(std::vector<std::string> names) : Choice("c") {
+    addNodes(std::move(names));
+  }
+  PairMap& aggratio() { return aggratio_; }
+  PairMap& aggflow() { return aggflow_; }
+  const std::vector<int>& heads() const { return idxin_; }
+  const std::vector<int>& tails() const { return idxout_; }
+  const std::vector<double>& flows() const { return df_; }
+};
+
+struct Literal {
+  PairMap ratio;
+  PairMap flow;
+  std::vector<int> heads;
+  std::vector<int> tails;
+  std::vector<double> flows;
+  std::string out;
+};
+
+double logRatio(double a, double b, double lnbase) {
+  if ((a > 0) != (b > 0)) return std::nan("");
+  return (std::log(std::fabs(a)) - std::log(std::fabs(b))) / lnbase;
+}
+
+// aggregateRatio step by step on the maps of `l` (the statements hold valid
+// numbers only), then loadRatioEdges with a search from the front.
+void literalRun(const Statements& statements, const std::vector<std::string>& vertices,
+                Literal& l) {
+  const double lnbase = std::log(2.0);
+  for (const auto& [left, right] : statements) {
+    const std::vector<std::string> names = quorvelS(left).split(':');
+    std::vector<double> numbers;
+    for (const std::string& item : quorvelS(right).split(':')) {
+      double x = 0;
+      parseNumber(item, x);
+      numbers.push_back(x);
+    }
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+      for (std::size_t j = i + 1; j < names.size(); ++j) {
+        const double r = numbers[i] / numbers[j];
+        const std::pair<std::string, std::string> key(names[i], names[j]);
+        double& stored = l.ratio[key];
+        const double product = (stored > 0) ? r * stored : r;
+        const auto far = l.flow.find(key);
+        if (far != l.flow.end()) {
+          const double before = std::isnan(far->second) ? 0.0 : far->second;
+          far->second = before + logRatio(numbers[i], numbers[j], lnbase);
+        } else if (!std::isfinite(product) || std::fabs(product) < DBL_MIN) {
+          const double before = (stored > 0) ? std::log(stored) / lnbase : 0.0;
+          l.flow[key] = before + logRatio(numbers[i], numbers[j], lnbase);
+        }
+        stored = product;
+      }
+    }
+  }
+  l.out += "\n";
+  auto search = [&vertices](const std::string& name) {
+    for (std::size_t k = 0; k < vertices.size(); ++k)
+      if (vertices[k] == name) return static_cast<int>(k);
+    return -1;
+  };
+  for (const auto& [pair, r] : l.ratio) {
+    const int head = search(pair.first);
+    if (head >= 0)
+      l.heads.push_back(head);
+    else
+      l.out += "???\n";
+    const int tail = search(pair.second);
+    if (tail >= 0)
+      l.tails.push_back(tail);
+    else
+      l.out += "???\n";
+    const auto far = l.flow.find(pair);
+    l.flows.push_back(far == l.flow.end() ? std::log(r) / lnbase : far->second);
+  }
+}
+
+std::uint64_t bits(double x) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+void expectSameMap(const PairMap& got, const PairMap& want, const std::string& input) {
+  ASSERT_EQ(got.size(), want.size()) << input;
+  auto g = got.begin();
+  for (auto w = want.begin(); w != want.end(); ++w, ++g) {
+    ASSERT_EQ(g->first, w->first) << input;
+    ASSERT_EQ(bits(g->second), bits(w->second))
+        << input << " at " << w->first.first << "," << w->first.second;
+  }
+}
+
+void expectSameBits(const std::vector<double>& got, const std::vector<double>& want,
+                    const std::string& input) {
+  ASSERT_EQ(got.size(), want.size()) << input;
+  for (std::size_t k = 0; k < want.size(); ++k)
+    ASSERT_EQ(bits(got[k]), bits(want[k])) << input << " at " << k;
+}
+
+// Names that share long beginnings, differ only in length or in a zero
+// byte, the empty name, and names that are not vertices.
+const std::vector<std::string> kPool = {
+    "a", "b", "c", "a0", "v1", "v10", "v2", "alternative_number_1", "alternative_number_2",
+    "alternative_number_10", "alternat", "alternate", std::string("a\0", 2),
+    std::string("a\0b", 3), "", "x", "y", "not_a_vertex", "ZZ", "\xff\xfe"};
+const std::vector<std::string> kVertices = {
+    "a", "b", "c", "a0", "v1", "v10", "v2", "alternative_number_1", "alternative_number_2",
+    "alternative_number_10", "alternat", "alternate", std::string("a\0", 2),
+    std::string("a\0b", 3), "", "x", "y", "a", "v1"};  // "a" and "v1" twice
+
+std::string number(std::mt19937& rng) {
+  static const char* const special[] = {"1e300", "1e-300", "-1e300", "3e-200", "2", "0.5",
+                                        "-1", "7x", "1e308", "2.3e-308"};
+  std::uniform_int_distribution<int> kind(0, 5);
+  if (kind(rng) == 0)
+    return special[std::uniform_int_distribution<int>(0, 9)(rng)];
+  std::ostringstream out;
+  out.precision(17);
+  out << std::exp(std::normal_distribution<double>(0.0, 3.0)(rng)) *
+             (kind(rng) == 1 ? -1 : 1);
+  return out.str();
+}
+
+Statements randomStatements(std::mt19937& rng, int count, int poolSize) {
+  std::uniform_int_distribution<int> pick(0, poolSize - 1);
+  std::uniform_int_distribution<int> size(1, 5);
+  Statements s;
+  for (int k = 0; k < count; ++k) {
+    const int n = size(rng);
+    std::string left;
+    std::string right;
+    for (int i = 0; i < n; ++i) {
+      left += (i ? ":" : "") + kPool[static_cast<std::size_t>(pick(rng))];
+      right += (i ? ":" : "") + number(rng);
+    }
+    s.emplace(left, right);
+  }
+  return s;
+}
+
+std::string describe(const Statements& s) {
+  std::string text;
+  for (const auto& [l, r] : s) text += l + "=" + r + "; ";
+  return text;
+}
+
+TEST(RatioEquivalence, SameMapsArcsAndFlowsAsTheStepByStepVersion) {
+  std::mt19937 rng(424242);
+  for (int round = 0; round < 300; ++round) {
+    // A small pool repeats pairs often; the whole pool spreads them out.
+    const int poolSize = (round % 3 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements statements =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 60)(rng), poolSize);
+    const std::string input = describe(statements);
+
+    Literal want;
+    literalRun(statements, kVertices, want);
+
+    ChoiceProbe got(kVertices);
+    const std::string out = captureStdout([&] {
+      got.aggregateRatio(statements);
+      got.loadRatioEdges();
+    });
+    EXPECT_EQ(out, want.out) << input;
+    expectSameMap(got.aggratio(), want.ratio, input);
+    expectSameMap(got.aggflow(), want.flow, input);
+    EXPECT_EQ(got.heads(), want.heads) << input;
+    EXPECT_EQ(got.tails(), want.tails) << input;
+    expectSameBits(got.flows(), want.flows, input);
+  }
+}
+
+TEST(RatioEquivalence, SecondCallGoesOnFromTheFirst) {
+  // Pairs aggregated by a first call are multiplied further by a second one,
+  // new pairs join them in key order.
+  std::mt19937 rng(99);
+  for (int round = 0; round < 100; ++round) {
+    const Statements first = randomStatements(rng, 20, 4);
+    const Statements second = randomStatements(rng, 20, 6);
+    const std::string input = describe(first) + "| " + describe(second);
+
+    Literal want;
+    literalRun(first, kVertices, want);
+    want.heads.clear();
+    want.tails.clear();
+    want.flows.clear();
+    want.out.clear();
+    literalRun(second, kVertices, want);
+
+    ChoiceProbe got(kVertices);
+    captureStdout([&] {
+      got.aggregateRatio(first);
+      got.aggregateRatio(second);
+      got.loadRatioEdges();
+    });
+    expectSameMap(got.aggratio(), want.ratio, input);
+    expectSameMap(got.aggflow(), want.flow, input);
+    EXPECT_EQ(got.heads(), want.heads) << input;
+    EXPECT_EQ(got.tails(), want.tails) << input;
+    expectSameBits(got.flows(), want.flows, input);
+  }
+}
+
+}  // namespace
