@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 #include "input/show_mmap.h"
@@ -13,44 +14,61 @@
 #include "model/display.h"
 #include "model/stop.h"
 
-void txtChoice::loadText() { loadStatements(preloadText()); }
+void txtChoice::loadText() {
+  // Two passes over the text of the file in place of the list of its
+  // statements (preloadText): the first checks every statement, as the
+  // reader does before anything is loaded, the second loads them. A large
+  // project is then never held a second time as a list of strings.
+  const std::string text = readProjectFile();
+  std::size_t count = 0;
+  scanStatements(text, [this, &count](const std::string& statement) {
+    testLine(statement, ++count);
+  });
+  RatioBatch ratios;
+  ratios.reserve(count, text.size());
+  scanStatements(text,
+                 [this, &ratios](const std::string& statement) { loadStatement(statement, ratios); });
+  addRatios(ratios);
+}
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
+  RatioBatch ratios;
+  for (const std::string& statement : statements) loadStatement(statement, ratios);
+  addRatios(ratios);
+}
+
+void txtChoice::loadStatement(const std::string& statement, RatioBatch& ratios) {
   // Ratio statements are checked in their turn but entered into ratios_
   // together after the last statement (addRatios): a tree insert with string
   // comparisons per statement dominates the loading of a large project.
   // Nothing reads ratios_ in between, and a statement that fails ends the
   // run before anything could.
-  std::vector<std::pair<std::string, std::string>> ratios;
-  ratios.reserve(statements.size());
-  for (const std::string& statement : statements) {
-    if (statement.empty() || statement[0] == '#') continue;
-    const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
-    testKeyWords(keyvalue);
-    const std::string& key = keyvalue.first;
-    const std::string& value = keyvalue.second;
-    if (key == "interface") {
-      interface_ = value;
-      keyloaded_["interface"] = true;
-    } else if (key == "name") {
-      setName(value);
-      keyloaded_["name"] = true;
-    } else if (key == "vertices") {
-      loadVertices(value);
-      keyloaded_["vertices"] = true;
-    } else if (key == "ratio") {
-      ratios.push_back(checkedRatio(value));
-      keyloaded_["ratio"] = true;
-    } else if (key == "flownorm") {
-      keyloaded_["flownorm"] = true;
-      loadFlownorm(value);
-    } else if (key == "aggmethod") {
-      std::cout << "  Hmmmm?\n" << "\n";
-      choice::stopRun();
-    }
-    // "base" is accepted and changes nothing.
+  if (statement.empty() || statement[0] == '#') return;
+  const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
+  testKeyWords(keyvalue);
+  const std::string& key = keyvalue.first;
+  const std::string& value = keyvalue.second;
+  if (key == "interface") {
+    interface_ = value;
+    keyloaded_["interface"] = true;
+  } else if (key == "name") {
+    setName(value);
+    keyloaded_["name"] = true;
+  } else if (key == "vertices") {
+    loadVertices(value);
+    keyloaded_["vertices"] = true;
+  } else if (key == "ratio") {
+    const std::pair<std::string_view, std::string_view> sides = ratioSides(value);
+    ratios.add(sides.first, sides.second);
+    keyloaded_["ratio"] = true;
+  } else if (key == "flownorm") {
+    keyloaded_["flownorm"] = true;
+    loadFlownorm(value);
+  } else if (key == "aggmethod") {
+    std::cout << "  Hmmmm?\n" << "\n";
+    choice::stopRun();
   }
-  addRatios(std::move(ratios));
+  // "base" is accepted and changes nothing.
 }
 
 bool txtChoice::isReservedWord(const std::string& word) {
@@ -85,11 +103,11 @@ void txtChoice::loadVertices(const std::string& value) {
 }
 
 void txtChoice::loadRatio(const std::string& value) {
-  std::pair<std::string, std::string> sides = checkedRatio(value);
-  ratios_.emplace(std::move(sides.first), std::move(sides.second));
+  const std::pair<std::string_view, std::string_view> sides = ratioSides(value);
+  ratios_.emplace(std::string(sides.first), std::string(sides.second));
 }
 
-std::pair<std::string, std::string> txtChoice::checkedRatio(const std::string& value) {
+std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::string& value) {
   if (!keyloaded_["vertices"]) {
     std::cout << "  Vertices are not loaded. " << "\n"
               << "    - previous line should end by ';'" << "\n";
@@ -106,39 +124,61 @@ std::pair<std::string, std::string> txtChoice::checkedRatio(const std::string& v
     choice::stopRun();
   }
   const std::size_t second = value.find('=', first + 1);
-  std::pair<std::string, std::string> sides(
-      value.substr(0, first),
-      value.substr(first + 1, second == std::string::npos ? second : second - first - 1));
-  compareSize(sides.first, sides.second);
-  return sides;
+  const std::string_view all(value);
+  const std::string_view left = all.substr(0, first);
+  const std::string_view right =
+      all.substr(first + 1, second == std::string::npos ? second : second - first - 1);
+  // compareSize prints the message when the counts differ.
+  if (countPieces(left, ':') != countPieces(right, ':'))
+    compareSize(std::string(left), std::string(right));
+  return {left, right};
 }
 
-void txtChoice::addRatios(std::vector<std::pair<std::string, std::string>> ratios) {
-  // The entries are put in key order first, equal keys in the order given;
-  // each then goes to the end of the multimap with a hint, in constant time.
-  // The order is found on (first eight bytes of the key, position) pairs, so
-  // that most comparisons are of two integers; the prefix, read big-endian
-  // and padded with zero bytes, orders like the byte-wise string comparison
-  // wherever two prefixes differ.
-  struct Entry {
-    std::uint64_t prefix;
+void txtChoice::addRatios(const RatioBatch& ratios) {
+  // The statements are put in key order first, equal keys in the order
+  // given; each then goes to the end of the multimap with a hint, in
+  // constant time. The order is found on records of the first sixteen bytes
+  // of the key (read big-endian, padded with zero bytes), its length and
+  // its position, so that most comparisons are of integers: where two
+  // prefixes differ they order like the keys; where they agree and both keys
+  // fit in them, the shorter key is the smaller (the rest of the longer one
+  // is zero bytes) and equal lengths mean equal keys.
+  struct Record {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::string_view names;
+    std::string_view numbers;
     std::size_t index;
   };
-  std::vector<Entry> order(ratios.size());
+  std::vector<Record> order(ratios.size());
   for (std::size_t i = 0; i < ratios.size(); ++i) {
-    const std::string& key = ratios[i].first;
-    std::uint64_t prefix = 0;
-    for (std::size_t b = 0; b < 8; ++b)
-      prefix = (prefix << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    order[i] = {prefix, i};
+    const std::string_view key = ratios.names(i);
+    std::uint64_t part[2] = {0, 0};
+    for (std::size_t b = 0; b < 16; ++b)
+      part[b / 8] = (part[b / 8] << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    order[i] = {part[0], part[1], key, ratios.numbers(i), i};
   }
-  std::sort(order.begin(), order.end(), [&ratios](const Entry& a, const Entry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    const int c = ratios[a.index].first.compare(ratios[b.index].first);
-    return c != 0 ? c < 0 : a.index < b.index;
+  std::sort(order.begin(), order.end(), [](const Record& a, const Record& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (a.names.size() <= 16 && b.names.size() <= 16) {
+      if (a.names.size() != b.names.size()) return a.names.size() < b.names.size();
+    } else {
+      const int c = a.names.compare(b.names);
+      if (c != 0) return c < 0;
+    }
+    return a.index < b.index;
   });
-  for (const Entry& e : order) {
-    auto& [key, numbers] = ratios[e.index];
+  // The texts are read in key order, that is all over the batch: they are
+  // fetched a few records ahead so that the reads do not wait on memory.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) {
+      __builtin_prefetch(order[k + kAhead].names.data());
+      __builtin_prefetch(order[k + kAhead].numbers.data() + order[k + kAhead].numbers.size());
+    }
+    std::string key(order[k].names);
+    std::string numbers(order[k].numbers);
     // Behind everything already stored: at the end. Otherwise (statements
     // loaded by an earlier call) a plain insert, which also goes behind the
     // entries of an equal key.

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -25,6 +27,10 @@ void removeAll(std::string& s, char ch) {
 }  // namespace
 
 std::vector<std::string> txtChoice::preloadText() {
+  return splitProjectText(readProjectFile());
+}
+
+std::string txtChoice::readProjectFile() {
   // A directory opens like a file on Linux and then reads as empty; it is
   // reported like a path that does not open.
   std::error_code ec;
@@ -33,10 +39,15 @@ std::vector<std::string> txtChoice::preloadText() {
   if (!directory) in.open(projectfile_, std::ios::in | std::ios::binary);
   std::string text;
   if (in.is_open()) {
-    // Read in blocks rather than by size, so pipes and other streams that
-    // cannot seek read whole too.
+    // As much as the file's size says in one read, straight into the text;
+    // then in blocks whatever remains, so that pipes and other streams that
+    // cannot tell their size read whole too.
     const std::uintmax_t size = std::filesystem::file_size(projectfile_, ec);
-    if (!ec) text.reserve(static_cast<std::size_t>(size));
+    if (!ec && size > 0) {
+      text.resize(static_cast<std::size_t>(size));
+      in.read(text.data(), static_cast<std::streamsize>(size));
+      text.resize(static_cast<std::size_t>(in.gcount()));
+    }
     std::vector<char> block(1 << 16);
     while (in.read(block.data(), static_cast<std::streamsize>(block.size())) ||
            in.gcount() > 0)
@@ -46,10 +57,20 @@ std::vector<std::string> txtChoice::preloadText() {
     std::cout << "Problem opening file: " << projectfile_ << "\n\n";
     choice::stopRun();
   }
-  return splitProjectText(text);
+  return text;
 }
 
 std::vector<std::string> txtChoice::splitProjectText(const std::string& text) {
+  std::vector<std::string> statements;
+  scanStatements(text, [&statements](const std::string& s) { statements.push_back(s); });
+  // The checks of testLines, without copying the statements first: nothing
+  // here changes them.
+  for (std::size_t i = 0; i < statements.size(); ++i) testLine(statements[i], i + 1);
+  return statements;
+}
+
+void txtChoice::scanStatements(const std::string& text,
+                               const std::function<void(const std::string&)>& emit) {
   // Lines end at '\n' and a final '\n' opens no further line, so "" has no
   // lines at all (an empty file is no error here) while "\n" has one empty
   // line (which lacks the marker).
@@ -60,52 +81,51 @@ std::vector<std::string> txtChoice::splitProjectText(const std::string& text) {
   // The cutting happens while the lines are joined, so the joined text is
   // never held whole: "ver" + "tices: {A};" becomes the statement
   // "vertices: {A}" just the same.
-  std::vector<std::string> statements;
   std::string statement;  // the one being joined; it may run over lines
-  std::string line;       // reused, so that a line costs no allocation of its own
+  std::string cleaned;    // a line that needs CR or tabs removed
   bool firstLine = true;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
-    line.assign(text, pos, end - pos);
+    std::string_view line(text.data() + pos, end - pos);
     pos = end + 1;
-    removeAll(line, '\r');  // CR LF files read like LF files
 
-    if (firstLine) {
-      firstLine = false;
-      const std::size_t marker = line.find(kMarker);
-      if (marker == std::string::npos) {
-        std::cout << "interface is not specified." << "\n";
-        choice::stopRun();
+    if (firstLine || line.find('\r') != std::string_view::npos ||
+        line.find('\t') != std::string_view::npos) {
+      cleaned.assign(line);
+      removeAll(cleaned, '\r');  // CR LF files read like LF files
+      if (firstLine) {
+        firstLine = false;
+        const std::size_t marker = cleaned.find(kMarker);
+        if (marker == std::string::npos) {
+          std::cout << "interface is not specified." << "\n";
+          choice::stopRun();
+        }
+        if (marker != 0) {
+          std::cout << " The marker '#!' should begin the first line:\n   -" << cleaned
+                    << "\n";
+          choice::stopRun();
+        }
+        cleaned.erase(0, 2);
       }
-      if (marker != 0) {
-        std::cout << " The marker '#!' should begin the first line:\n   -" << line
-                  << "\n";
-        choice::stopRun();
-      }
-      line.erase(0, 2);
+      removeAll(cleaned, '\t');
+      line = cleaned;
     }
 
-    removeAll(line, '\t');
     if (line.empty() || line[0] == '#') continue;
     // A '#' starts a comment up to the end of the line.
     const std::size_t stop = std::min(line.find('#'), line.size());
     std::size_t from = 0;
     for (std::size_t semi = line.find(';'); semi < stop; semi = line.find(';', from)) {
       statement.append(line, from, semi - from);
-      statements.push_back(std::move(statement));
+      emit(statement);
       statement.clear();
       from = semi + 1;
     }
     statement.append(line, from, stop - from);
   }
-  if (!statement.empty()) statements.push_back(std::move(statement));
-
-  // The checks of testLines, without copying the statements first: nothing
-  // here changes them.
-  for (std::size_t i = 0; i < statements.size(); ++i) testLine(statements[i], i + 1);
-  return statements;
+  if (!statement.empty()) emit(statement);
 }
 
 void txtChoice::testLines(std::vector<std::string> statements) {

@@ -13,7 +13,10 @@
 
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// White space of the "C" locale, the one the program runs in: blank, \t,
+// \n, \v, \f, \r. Written out, because it is asked for every character of a
+// project file.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads a signed decimal int from the front of s (leading white space
 // skipped, trailing characters ignored); false when none begins s or it does
@@ -76,7 +79,7 @@ std::vector<std::string> quorvelS::split(char ch) {
   return pieces;
 }
 
-std::size_t countPieces(const std::string& text, char ch) {
+std::size_t countPieces(std::string_view text, char ch) {
   if (text.empty()) return 0;
   const auto separators =
       static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -73,7 +74,7 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
 std::pair<std::string, std::string> keyValuePair(const std::string& text);
 
 // The number of pieces quorvelS(text).split(ch) gives, without making them.
-std::size_t countPieces(const std::string& text, char ch);
+std::size_t countPieces(std::string_view text, char ch);
 
 // Reads a decimal number the way the project file's values are read: leading
 // white space skipped, the longest valid prefix taken ("0.5x" -> 0.5,

@@ -3,9 +3,11 @@
 // ratio statements into arcs and hands them to a new Flow.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,12 @@ class txtChoice : public Choice {
   // Reading (reader.cc). preloadText reads the project file and returns its
   // checked statements; any error prints its message and ends the run.
   std::vector<std::string> preloadText();
+  // The contents of the project file; ends the run when it cannot be read.
+  std::string readProjectFile();
+  // Hands every statement of a project text to emit, in order, as
+  // splitProjectText lists them (without checking them).
+  void scanStatements(const std::string& text,
+                      const std::function<void(const std::string&)>& emit);
   // The core of preloadText on the file's contents held in memory: drops the
   // "#!" marker, comments, tabs and line ends, joins the lines, splits the
   // text at ';' and checks the statements with testLines.
@@ -33,21 +41,53 @@ class txtChoice : public Choice {
   // The three checks of testLines on one statement (numbered from 1).
   void testLine(const std::string& statement, std::size_t number);
 
+  // Ratio statements read but not yet entered into ratios_ (they are entered
+  // together, in order, by addRatios): the two sides of every statement, one
+  // after the other in one text.
+  class RatioBatch {
+   public:
+    void reserve(std::size_t statements, std::size_t characters) {
+      bounds_.reserve(2 * statements);
+      sides_.reserve(characters);
+    }
+    void add(std::string_view names, std::string_view numbers) {
+      bounds_.push_back(sides_.size());
+      sides_ += names;
+      bounds_.push_back(sides_.size());
+      sides_ += numbers;
+    }
+    std::size_t size() const { return bounds_.size() / 2; }
+    std::string_view names(std::size_t k) const {
+      return std::string_view(sides_).substr(bounds_[2 * k], bounds_[2 * k + 1] - bounds_[2 * k]);
+    }
+    std::string_view numbers(std::size_t k) const {
+      const std::size_t end = 2 * k + 2 < bounds_.size() ? bounds_[2 * k + 2] : sides_.size();
+      return std::string_view(sides_).substr(bounds_[2 * k + 1], end - bounds_[2 * k + 1]);
+    }
+
+   private:
+    std::string sides_;
+    std::vector<std::size_t> bounds_;  // per statement: where its names and its numbers begin
+  };
+
   // Keywords and loaders (loaders.cc). loadText reads the file and loads
-  // every statement; loadStatements is its core on statements already read.
+  // every statement; loadStatements is its core on statements already read,
+  // loadStatement on one statement (its ratio goes to ratios).
   void loadText();
   void loadStatements(const std::vector<std::string>& statements);
+  void loadStatement(const std::string& statement, RatioBatch& ratios);
   bool isReservedWord(const std::string& word);
   void testKeyWords(const std::pair<std::string, std::string>& keyvalue);
   void setInterface(const std::string& value);
   void setName(const std::string& value);
   void loadVertices(const std::string& value);
   void loadRatio(const std::string& value);
-  // The checks of loadRatio; returns the two sides (names, numbers).
-  std::pair<std::string, std::string> checkedRatio(const std::string& value);
+  // The checks of loadRatio; returns the two sides (names, numbers) as views
+  // into value.
+  std::pair<std::string_view, std::string_view> ratioSides(const std::string& value);
   // Enters ratio statements (names -> numbers) into ratios_ as loadRatio
   // would one by one, in the order given.
-  void addRatios(std::vector<std::pair<std::string, std::string>> ratios);
+  void addRatios(const RatioBatch& ratios);
   void loadFlownorm(const std::string& value);
   // Ends the run when the two sides of a ratio have different numbers of
   // ':'-separated items.

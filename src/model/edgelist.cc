@@ -36,8 +36,14 @@ void Edgelist::df(double x) { df_.push_back(x); }
 void Edgelist::addNodes(std::vector<std::string> names) {
   // Each call numbers its own names from 0; a second call therefore repeats
   // indices in idxnodes_ and leaves nnum_ at its own count.
-  nodes_.reserve(nodes_.size() + names.size());
-  idxnodes_.reserve(idxnodes_.size() + names.size());
+  // Room is made geometrically: a project lists its vertices over many
+  // statements, and growing to the exact size each time would copy the list
+  // once per statement.
+  auto makeRoom = [](auto& v, std::size_t more) {
+    if (v.capacity() < v.size() + more) v.reserve(std::max(v.size() + more, 2 * v.capacity()));
+  };
+  makeRoom(nodes_, names.size());
+  makeRoom(idxnodes_, names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
     nodes_.push_back(std::move(names[k]));
     idxnodes_.push_back(static_cast<int>(k));

@@ -6,6 +6,10 @@
 // the same multimap and the same text, messages included.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -142,14 +146,85 @@ TEST(InputEquivalence, ReaderGivesTheStatementsAndMessagesOfTheStepByStepVersion
   EXPECT_LT(passed, 360);
 }
 
-// Keys that share their first eight bytes or more, differ only in length or
-// in a zero byte, or are empty, so that every rule of the ordering is used.
+class ProjectFileEquivalence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/input_equiv_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    path_ = std::string(dir) + "/p.txt";
+  }
+  void TearDown() override {
+    std::remove(path_.c_str());
+    rmdir(path_.substr(0, path_.size() - 6).c_str());
+  }
+  std::string path_;
+};
+
+// What a loaded project model holds, as text.
+void printModel(txtChoice& p) {
+  std::cout << p.getInterface() << "|" << p.getProjectname() << "|" << p.getProjflownorm()
+            << "|";
+  for (const std::string& v : p.getVnames()) std::cout << v << ",";
+  std::cout << "|";
+  for (const auto& [k, v] : p.getRatios()) std::cout << k << "=" << v << ",";
+}
+
+TEST_F(ProjectFileEquivalence, FileLoadedInTwoPassesAsFromTheListOfStatements) {
+  // loadText reads the file twice over (checks, then loading) instead of
+  // loading the list preloadText returns: same messages, same model.
+  std::mt19937 rng(2718);
+  static const char* const heads[] = {"", "interface: {choice};name: {P};vertices: {a, b, c};",
+                                      "interface: {choice};name: {P};"};
+  int loaded = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::string text = randomProject(rng);
+    const std::size_t afterMarker = text.rfind("#!", 3) == 0 ? 2 : 0;
+    text.insert(afterMarker, heads[round % 3]);
+    {
+      std::ofstream out(path_, std::ios::binary);
+      out << text;
+    }
+    const ChildResult want = runInChild([&] {
+      txtChoice p(path_);
+      p.loadStatements(p.preloadText());
+      printModel(p);
+    });
+    const ChildResult got = runInChild([&] {
+      txtChoice p(path_);
+      p.loadText();
+      printModel(p);
+    });
+    EXPECT_EQ(got.status, want.status) << text;
+    EXPECT_EQ(got.out, want.out) << text;
+    EXPECT_EQ(got.err, want.err) << text;
+    if (want.status == 99) ++loaded;
+  }
+  EXPECT_GT(loaded, 10);
+}
+
+// Keys that share their first eight or sixteen bytes or more, differ only in
+// length or in a zero byte, or are empty, so that every rule of the
+// ordering is used.
 Ratios::value_type randomRatio(std::mt19937& rng, int keys) {
-  static const std::string pool[] = {
-      "a:b",        "b:a",           "a:b:c",        "alternative_1:x", "alternative_10:x",
-      "alternative_2:x", "alternat", "alternate",    std::string("a\0", 2),
-      std::string("a\0b", 3), "",    "a",            "\xff:a",          "v10:v2",
-      "v1:v9"};
+  static const std::string pool[] = {"a:b",
+                                     "b:a",
+                                     "a:b:c",
+                                     "alternative_1:x",
+                                     "alternative_10:x",
+                                     "alternative_number_1:x",
+                                     "alternative_number_10:x",
+                                     "alternative_number_2:x",
+                                     "abcdefghijklmnop",
+                                     std::string("abcdefghijklmnop\0", 17),
+                                     "abcdefghijklmno",
+                                     "alternat",
+                                     std::string("a\0", 2),
+                                     std::string("a\0b", 3),
+                                     "",
+                                     "a",
+                                     "\xff:a",
+                                     "v10:v2",
+                                     "v1:v9"};
   const int k = std::uniform_int_distribution<int>(0, keys - 1)(rng);
   return {pool[k], std::to_string(std::uniform_int_distribution<int>(1, 999)(rng)) + ":1"};
 }
@@ -163,7 +238,7 @@ class Project : public txtChoice {
 TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
   std::mt19937 rng(31);
   for (int round = 0; round < 300; ++round) {
-    const int keys = (round % 2) ? 3 : 15;
+    const int keys = (round % 2) ? 3 : 19;
     std::vector<Ratios::value_type> before;
     std::vector<Ratios::value_type> batch;
     // Every third round starts from statements entered by an earlier call.
@@ -178,7 +253,9 @@ TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
 
     Project got;
     for (const auto& r : before) got.ratios().emplace(r.first, r.second);
-    got.addRatios(std::vector<std::pair<std::string, std::string>>(batch.begin(), batch.end()));
+    txtChoice::RatioBatch ratios;
+    for (const auto& r : batch) ratios.add(r.first, r.second);
+    got.addRatios(ratios);
 
     std::string input;
     for (const auto& r : batch) input += r.first + "=" + r.second + " ";
@@ -194,7 +271,7 @@ TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
   for (int round = 0; round < 200; ++round) {
     Ratios m;
     const int n = std::uniform_int_distribution<int>(0, 30)(rng);
-    for (int i = 0; i < n; ++i) m.insert(randomRatio(rng, 15));
+    for (int i = 0; i < n; ++i) m.insert(randomRatio(rng, 19));
     // Widths around the key lengths, and negative ones.
     const int width = std::uniform_int_distribution<int>(-4, 20)(rng);
     const int offset = std::uniform_int_distribution<int>(-5, 5)(rng);
