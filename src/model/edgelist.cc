@@ -7,6 +7,20 @@
 
 #include "model/stop.h"
 
+namespace {
+
+// Appends v to list; into an empty list v moves whole instead of being
+// copied (bulk loads and the replacers fill empty lists with long ones).
+template <typename T>
+void append(std::vector<T>& list, std::vector<T>&& v) {
+  if (list.empty())
+    list = std::move(v);
+  else
+    list.insert(list.end(), v.begin(), v.end());
+}
+
+}  // namespace
+
 Edgelist::Edgelist(std::string name) : name_(std::move(name)) {}
 
 std::string Edgelist::getName() { return name_; }
@@ -14,20 +28,18 @@ std::string Edgelist::getName() { return name_; }
 void Edgelist::setName(std::string name) { name_ = std::move(name); }
 
 void Edgelist::idxin(std::vector<int> v) {
-  idxin_.insert(idxin_.end(), v.begin(), v.end());
+  append(idxin_, std::move(v));
   enum_ = idxin_.size();
 }
 
-void Edgelist::idxout(std::vector<int> v) {
-  idxout_.insert(idxout_.end(), v.begin(), v.end());
-}
+void Edgelist::idxout(std::vector<int> v) { append(idxout_, std::move(v)); }
 
 void Edgelist::idxin(int k) { idxin_.push_back(k); }
 
 void Edgelist::idxout(int k) { idxout_.push_back(k); }
 
 void Edgelist::df(std::vector<double> v) {
-  df_.insert(df_.end(), v.begin(), v.end());
+  append(df_, std::move(v));
   df_source_ = df_;
 }
 

@@ -85,6 +85,9 @@ void Edgelist::aggregate() {
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
+  heads.reserve(n);
+  tails.reserve(n);
+  flows.reserve(n);
   for (std::size_t k = 0; k < order.size();) {
     const std::pair<int, int> key = keys[order[k]];
     double sum = 0;
