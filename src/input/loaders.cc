@@ -150,13 +150,14 @@ void txtChoice::addRatios(const RatioBatch& ratios) {
     std::string_view numbers;
     std::size_t index;
   };
-  std::vector<Record> order(ratios.size());
+  std::vector<Record> order;
+  order.reserve(ratios.size());
   for (std::size_t i = 0; i < ratios.size(); ++i) {
     const std::string_view key = ratios.names(i);
     std::uint64_t part[2] = {0, 0};
     for (std::size_t b = 0; b < 16; ++b)
       part[b / 8] = (part[b / 8] << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    order[i] = {part[0], part[1], key, ratios.numbers(i), i};
+    order.push_back({part[0], part[1], key, ratios.numbers(i), i});
   }
   std::sort(order.begin(), order.end(), [](const Record& a, const Record& b) {
     if (a.high != b.high) return a.high < b.high;
