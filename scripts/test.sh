@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and its tests, and runs the
-# whole test suite (unit and end-to-end tests).
+# whole test suite (unit and end-to-end tests). Then builds everything again
+# with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole
+# suite once more; any sanitizer report fails that run.
+#   CHOICE_SANITIZE=0 bash scripts/test.sh   skips the sanitizer run
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -8,3 +11,25 @@ jobs=$(nproc)
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=ON > /dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+[[ ${CHOICE_SANITIZE:-1} == 0 ]] && exit 0
+
+# A report stops the process that made it with an abort, which fails its
+# test: a unit test program dies, an end-to-end case sees a signal and an
+# unexpected standard error, the corpus replay an exit status other than 0.
+#
+# Leaks are looked for too. A run that stops on an input error, and a
+# complete run, end through exit() with the project model and the flow still
+# allocated; that memory is still referenced from main's frame, so the leak
+# checker counts it as reachable, not as a leak, and only memory that nothing
+# refers to any more fails a test.
+#
+# A Debug build: it compiles several times faster than an optimised one with
+# the sanitizers, which more than pays for the slower tests.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1
+export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+sanitize="$root/build-sanitize"
+cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=Debug -DCHOICE_SANITIZE=ON \
+  -DCHOICE_BUILD_TESTS=ON > /dev/null
+cmake --build "$sanitize" -j"$jobs"
+ctest --test-dir "$sanitize" --output-on-failure -j"$jobs"
