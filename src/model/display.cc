@@ -87,6 +87,23 @@ std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& v) {
   return out << "[" << sjoin(v, ',') << "]\n";
 }
 
+namespace {
+
+// The heads with their count, the tails and the flows, one labelled line
+// each; no line end after the flows.
+void printArcArrays(const std::vector<int>& heads, const std::vector<int>& tails,
+                    const std::vector<double>& flows, int w) {
+  std::cout << std::setw(w) << "    idxin: ";
+  cprint(heads, ",");
+  std::cout << " (size: " << heads.size() << ")\n";
+  std::cout << std::setw(w) << "   idxout: ";
+  cprint(tails, ",");
+  std::cout << "\n" << std::setw(w) << "       df: ";
+  cprint(flows, ",");
+}
+
+}  // namespace
+
 void Edgelist::showEdgelist(bool source, int w) {
   makePositive();
   const std::vector<double>& values = source ? df_source_ : df_;
@@ -96,13 +113,7 @@ void Edgelist::showEdgelist(bool source, int w) {
               << " (size: " << nodes_.size() << ")\n";
   }
   if (nnum_ != 0) {
-    std::cout << std::setw(w) << "    idxin: ";
-    cprint(idxin_, ",");
-    std::cout << " (size: " << idxin_.size() << ")\n";
-    std::cout << std::setw(w) << "   idxout: ";
-    cprint(idxout_, ",");
-    std::cout << "\n" << std::setw(w) << "       df: ";
-    cprint(values, ",");
+    printArcArrays(idxin_, idxout_, values, w);
   } else {
     std::cout << std::setw(w) << "    edges: {}";
   }
@@ -112,12 +123,6 @@ void Edgelist::showEdgelist(bool source, int w) {
 void Edgelist::showEdges(bool source, int w) {
   const std::vector<double> values = source ? df_source_ : df_;
   std::cout << std::setw(w + 6) << "  Showing edges: (" << name_ << ")\n";
-  std::cout << std::setw(w) << "    idxin: ";
-  cprint(idxin_, ",");
-  std::cout << " (size: " << idxin_.size() << ")\n";
-  std::cout << std::setw(w) << "   idxout: ";
-  cprint(idxout_, ",");
-  std::cout << "\n" << std::setw(w) << "       df: ";
-  cprint(values, ",");
+  printArcArrays(idxin_, idxout_, values, w);
   std::cout << "\n";
 }
