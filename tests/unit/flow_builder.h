@@ -60,13 +60,13 @@ inline std::vector<std::string> indexNames(int n) {
   return names;
 }
 
-// A flow named name over the given vertices with the arcs loaded (through
-// loadEdges) and the aggregation method set; not yet made.
-inline std::shared_ptr<FlowProbe> buildFlow(std::vector<std::string> names,
-                                            const std::vector<Arc>& arcs,
-                                            const std::string& aggmethod = "undef",
-                                            const std::string& name = "test") {
-  auto flow = std::make_shared<FlowProbe>(name);
+// A flow of type Probe (FlowProbe or a probe derived from it) named name over
+// the given vertices, with the arcs loaded (through loadEdges) and the
+// aggregation method set; not yet made.
+template <typename Probe>
+std::shared_ptr<Probe> buildProbe(std::vector<std::string> names, const std::vector<Arc>& arcs,
+                                  const std::string& aggmethod, const std::string& name) {
+  auto flow = std::make_shared<Probe>(name);
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
@@ -78,6 +78,13 @@ inline std::shared_ptr<FlowProbe> buildFlow(std::vector<std::string> names,
   flow->loadEdges(std::move(names), heads, tails, flows);
   flow->aggmethod_ = aggmethod;
   return flow;
+}
+
+inline std::shared_ptr<FlowProbe> buildFlow(std::vector<std::string> names,
+                                            const std::vector<Arc>& arcs,
+                                            const std::string& aggmethod = "undef",
+                                            const std::string& name = "test") {
+  return buildProbe<FlowProbe>(std::move(names), arcs, aggmethod, name);
 }
 
 // The same over the vertices "0" .. "n-1".

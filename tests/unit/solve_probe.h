@@ -31,18 +31,7 @@ class SolveProbe : public FlowProbe {
 inline std::shared_ptr<SolveProbe> buildSolveFlow(std::vector<std::string> names,
                                                   const std::vector<Arc>& arcs,
                                                   const std::string& aggmethod = "sum") {
-  auto flow = std::make_shared<SolveProbe>("test");
-  std::vector<int> heads;
-  std::vector<int> tails;
-  std::vector<double> flows;
-  for (const Arc& a : arcs) {
-    heads.push_back(a.head);
-    tails.push_back(a.tail);
-    flows.push_back(a.flow);
-  }
-  flow->loadEdges(std::move(names), heads, tails, flows);
-  flow->aggmethod_ = aggmethod;
-  return flow;
+  return buildProbe<SolveProbe>(std::move(names), arcs, aggmethod, "test");
 }
 
 inline std::shared_ptr<SolveProbe> buildSolveFlow(int n, const std::vector<Arc>& arcs,
