@@ -1,16 +1,24 @@
 // choice: ranks alternatives from pairwise ratio comparisons.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "app/parse.h"
+#include "app/heap.h"
+#include "app/run_options.h"
 #include "input/txt_choice.h"
 
 int main(int argc, char** argv) {
-  const cxxopts::ParseResult options = parse(argc, argv);
-  const std::string file = options["f"].as<std::string>();
-  const bool sort = options["sort"].as<bool>();
+  const RunOptions options = runOptions(argc, argv);
+  const std::string& file = options.file;
+  const bool sort = options.sort;
+
+  // A large project allocates about a dozen times its size in small
+  // pieces; the heap is prepared for that before reading starts.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(16 * size);
 
   txtChoice project(file);
   std::shared_ptr<Flow> flow = project.loadFlow();

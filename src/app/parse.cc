@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/run_options.h"
 #include "app/version.h"
 #include "model/stop.h"
 
@@ -53,4 +54,9 @@ cxxopts::ParseResult parse(int argc, char** argv) {
     std::cout << "error parsing options: " << e.what() << "\n";
     choice::stopRun();
   }
+}
+
+RunOptions runOptions(int argc, char** argv) {
+  const cxxopts::ParseResult result = parse(argc, argv);
+  return {result["f"].as<std::string>(), result["sort"].as<bool>()};
 }
