@@ -14,11 +14,12 @@ int main(int argc, char** argv) {
   const std::string& file = options.file;
   const bool sort = options.sort;
 
-  // A large project allocates about a dozen times its size in small
-  // pieces; the heap is prepared for that before reading starts.
+  // A project allocates ten to thirty times its size, mostly in small
+  // pieces; from a megabyte on, the heap is prepared for that before
+  // reading starts (the room set aside is address space, not memory).
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(16 * size);
+  if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(64 * size);
 
   txtChoice project(file);
   std::shared_ptr<Flow> flow = project.loadFlow();

@@ -4,8 +4,8 @@
 // The defining process rescans the list of unplaced arcs backwards again and
 // again until a scan places nothing. Arc by arc that is quadratic; the
 // result only depends on when each arc is first looked at with one of its
-// ends already in the tree, so it is simulated exactly with a priority queue
-// of scan times instead:
+// ends already in the tree, so it is simulated exactly with a queue of scan
+// times ordered as the rescans would meet them:
 //   - give the arcs of the list the "time" (pass, position), ordered by pass
 //     ascending and, within a pass, by position descending (the scan runs
 //     backwards);
@@ -19,21 +19,23 @@
 //     whose other end joins; arcs popped again are skipped;
 //   - the tree is finished when the queue is empty, which is when a whole
 //     scan would place nothing.
+// Times of one pass differ only in their position, and a pass only adds to
+// itself positions below the one being processed, so the queue is kept as
+// two sets of positions, this pass and the next, each drained from the top.
 // Example, arcs 0: 0->1, 1: 1->2, 2: 3->0: the root is 3 (tail of arc 2);
 // arc 2 is popped at (1, 2) and vertex 0 joins, making arc 0 processable at
 // (1, 0); arc 0 joins vertex 1, whose arc 1 lies behind position 0 and so
 // waits for pass 2: the tree arcs are 2, 0, 1, as the rescans give.
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <iostream>
-#include <queue>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/display.h"
 #include "model/flow.h"
+#include "model/position_set.h"
 #include "model/stop.h"
 
 namespace {
@@ -96,18 +98,30 @@ class ScanList {
     in_tree_[root] = 1;
     std::vector<Tree::Step> steps;
 
-    using Key = std::uint64_t;  // pass in the high half, reversed position low
-    std::priority_queue<Key, std::vector<Key>, std::greater<Key>> queue;
-    const Key npos = static_cast<Key>(arc_.size());
-    auto push = [&](Key pass, int q) { queue.push((pass << 32) | (npos - 1 - q)); };
+    // Arcs to look at in the current pass and in the next one. Within a pass
+    // the scan moves down the list, and an arc that becomes processable
+    // during a pass lies either below the scan position (this pass) or not
+    // (the next pass), so each pass pops its set from the top down.
+    PositionSet& current = current_;
+    PositionSet& next = next_;
+    bool nextEmpty = true;
     for (int k = first_[root]; k < first_[root + 1]; ++k) {
-      if (!placed_[arc_id_[incident_[k]]]) push(1, incident_[k]);
+      if (!placed_[arc_id_[incident_[k]]]) current.insert(incident_[k]);
     }
-    while (!queue.empty()) {
-      const Key key = queue.top();
-      queue.pop();
-      const Key pass = key >> 32;
-      const int q = static_cast<int>(npos - 1 - (key & 0xffffffffu));
+    const long top = static_cast<long>(arc_.size()) - 1;
+    long cursor = top;
+    for (;;) {
+      const long found = current.findAtOrBelow(cursor);
+      if (found < 0) {
+        if (nextEmpty) break;
+        std::swap(current, next);
+        nextEmpty = true;
+        cursor = top;
+        continue;
+      }
+      const int q = static_cast<int>(found);
+      current.erase(q);
+      cursor = found - 1;
       if (placed_[arc_id_[q]]) continue;
       placed_[arc_id_[q]] = 1;
       const int h = head_[q];
@@ -123,7 +137,12 @@ class ScanList {
       for (int k = first_[joining]; k < first_[joining + 1]; ++k) {
         const int r = incident_[k];
         if (placed_[arc_id_[r]]) continue;
-        push(r < q ? pass : pass + 1, r);
+        if (r < q) {
+          current.insert(r);
+        } else {
+          next.insert(r);
+          nextEmpty = false;
+        }
       }
     }
     tree->assign(steps);
@@ -163,6 +182,8 @@ class ScanList {
     }
     in_tree_.assign(nslots, 0);
     last_ = static_cast<int>(arc_.size()) - 1;
+    current_ = PositionSet(arc_.size());
+    next_ = PositionSet(arc_.size());
   }
 
   std::vector<int> arc_;     // position -> arc index
@@ -175,6 +196,8 @@ class ScanList {
   std::vector<char> placed_;   // distinct arc number -> placed
   std::vector<char> in_tree_;  // slot -> in some tree grown so far
   int last_ = -1;              // no unplaced arc after this position
+  PositionSet current_{0};     // positions to look at in this pass (empty between trees)
+  PositionSet next_{0};        // and in the next pass
 };
 
 }  // namespace
