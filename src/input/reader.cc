@@ -48,10 +48,12 @@ std::string txtChoice::readProjectFile() {
       in.read(text.data(), static_cast<std::streamsize>(size));
       text.resize(static_cast<std::size_t>(in.gcount()));
     }
-    std::vector<char> block(1 << 16);
-    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) ||
-           in.gcount() > 0)
-      text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    if (in.peek() != std::ifstream::traits_type::eof()) {
+      std::vector<char> block(1 << 16);
+      while (in.read(block.data(), static_cast<std::streamsize>(block.size())) ||
+             in.gcount() > 0)
+        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    }
   }
   if (directory || !in.is_open() || in.bad()) {
     std::cout << "Problem opening file: " << projectfile_ << "\n\n";

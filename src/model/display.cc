@@ -1,11 +1,13 @@
 // Printed forms of an edge list and of sequences.
 #include "model/display.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <locale>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +32,12 @@ void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
   constexpr std::size_t kChunk = 1 << 16;
   constexpr std::size_t kLongest = 64;  // an int or a double in general form
   const std::size_t seplen = std::strlen(sep);
-  std::string buffer(kChunk + kLongest + seplen, '\0');
-  char* const begin = buffer.data();
+  // Room for the whole list when it is short, for one chunk otherwise; not
+  // filled beforehand, as every byte sent is written first.
+  const std::size_t room =
+      std::min(kChunk, c.size() * (kLongest + seplen)) + kLongest + seplen;
+  const std::unique_ptr<char[]> buffer(new char[room]);
+  char* const begin = buffer.get();
   char* p = begin;
   for (std::size_t i = 0; i < c.size(); ++i) {
     if (i > 0) {
