@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Benchmarks the program on named workloads: median wall time and peak
-# resident memory (GNU time) over several runs, printed as a table.
+# Benchmarks the program on named workloads: median wall time, median CPU
+# time (user + system) and peak resident memory (GNU time) over several
+# runs, printed as a table. The CPU time varies less than the wall time on
+# a shared machine.
 #   bash bench/run.sh [runs] [workload...]
 # Workloads: tiny medium large many chain, their half-size variants
 # medium_half large_half many_half chain_half, and hello (start-up baseline).
@@ -41,26 +43,49 @@ project_for() {
   esac
 }
 
-printf '%-12s %10s %12s %14s\n' workload "size (MB)" "median s" "peak RSS (MB)"
+# Round by round: every workload runs once per round, so that a slow spell
+# of a shared machine falls on all of them alike and the half and full
+# sizes stay comparable.
+declare -A project times cpus peak
 for w in "${workloads[@]}"; do
-  project=$(project_for "$w")
-  times=()
-  peak=0
-  for ((i = 0; i < runs; i++)); do
+  project[$w]=$(project_for "$w")
+  times[$w]=""
+  cpus[$w]=""
+  peak[$w]=0
+done
+for ((i = 0; i < runs; i++)); do
+  for w in "${workloads[@]}"; do
     if [[ $w == hello ]]; then
       cmd=("$build/choice_hello")
     else
-      cmd=("$build/choice" -f "$project")
+      cmd=("$build/choice" -f "${project[$w]}")
     fi
     start=$EPOCHREALTIME
-    /usr/bin/time -f '%M' -o "$work/time.txt" "${cmd[@]}" > "$work/out.txt"
+    /usr/bin/time -f '%M %U %S' -o "$work/time.txt" "${cmd[@]}" > "$work/out.txt"
     end=$EPOCHREALTIME
-    kb=$(tail -1 "$work/time.txt")
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')")
-    (( kb > peak )) && peak=$kb
+    read -r kb user sys < <(tail -1 "$work/time.txt")
+    times[$w]+=" $(awk -v a="$start" -v b="$end" 'BEGIN {printf "%.4f", b - a}')"
+    cpus[$w]+=" $(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}')"
+    (( kb > peak[$w] )) && peak[$w]=$kb
   done
-  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-  size=0
-  [[ -n $project ]] && size=$(du -m "$project" | cut -f1)
-  printf '%-12s %10s %12s %14s\n' "$w" "$size" "$median" "$((peak / 1024))"
 done
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+printf '%-12s %10s %12s %12s %14s\n' workload "size (MB)" "median s" "median cpu s" "peak RSS (MB)"
+for w in "${workloads[@]}"; do
+  size=0
+  [[ -n ${project[$w]} ]] && size=$(du -m "${project[$w]}" | cut -f1)
+  printf '%-12s %10s %12s %12s %14s\n' "$w" "$size" "$(median <<< "${times[$w]}")" \
+    "$(median <<< "${cpus[$w]}")" "$((peak[$w] / 1024))"
+done
+
+# Start-up: the worked example against the one-line program, timed without
+# the shell and GNU time in between (hyperfine, when installed).
+if [[ " ${workloads[*]} " == *" tiny "* ]]; then
+  if command -v hyperfine > /dev/null; then
+    hyperfine -N -w 20 -r 300 "$build/choice_hello" \
+      "$build/choice -f $root/examples/example.txt" 2>&1 | grep -E 'Benchmark|Time|faster'
+  else
+    echo "(hyperfine is not installed: no start-up comparison of tiny and hello)"
+  fi
+fi
