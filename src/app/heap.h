@@ -9,7 +9,7 @@ namespace choice {
 
 // Below this many bytes of project text the settings are left alone: small
 // runs are over before they would pay off.
-constexpr std::size_t kLargeProjectBytes = 1u << 20;
+constexpr std::size_t kLargeProjectBytes = 256u << 10;
 
 // Prepares the heap for a run expected to allocate about `bytes` bytes:
 // keeps big arrays and freed memory in the heap for reuse, grows the heap by
