@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const bool sort = options.sort;
 
   // A project allocates ten to thirty times its size, mostly in small
-  // pieces; from a megabyte on, the heap is prepared for that before
+  // pieces; from 256 KB on, the heap is prepared for that before
   // reading starts (the room set aside is address space, not memory).
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
