@@ -12,6 +12,12 @@
 
 namespace choice {
 
+#ifdef CHOICE_TUNE_HEAP
+namespace {
+constexpr int kUsualTopPad = 128 * 1024;  // the allocator's default
+}  // namespace
+#endif
+
 bool prepareHeap(std::size_t bytes) {
 #ifdef CHOICE_TUNE_HEAP
   // Arrays up to 32 MiB come from the heap rather than from a mapping of
@@ -24,13 +30,16 @@ bool prepareHeap(std::size_t bytes) {
 
   // An allocation larger than all free memory of the heap makes it grow by
   // the pad now; released again, it leaves a top of about `bytes` untouched
-  // bytes, which are marked for huge pages. Later growth comes in pieces
-  // of the same size without the mark: it still works, in small pages. A
-  // heap that already holds much free memory is left as it is.
+  // bytes, which are marked for huge pages. Growth beyond it comes without
+  // the mark: it still works, in small pages. A heap that already holds
+  // much free memory is left as it is.
   const std::size_t probeSize = mallinfo2().fordblks + (1 << 20);
   if (probeSize >= (16u << 20)) return false;
   const std::size_t arena = mallinfo2().arena;
   void* probe = std::malloc(probeSize);
+  // Later growth in the usual steps again: where memory is tight (strict
+  // overcommit), a pad this large could refuse growth that would fit.
+  mallopt(M_TOP_PAD, kUsualTopPad);
   if (probe == nullptr) return false;
   const auto from = reinterpret_cast<std::uintptr_t>(probe);
   std::free(probe);
