@@ -13,10 +13,12 @@ constexpr std::size_t kLargeProjectBytes = 256u << 10;
 
 // Prepares the heap for a run expected to allocate about `bytes` bytes:
 // keeps big arrays and freed memory in the heap for reuse, grows the heap by
-// at least `bytes` at a time and advises the kernel to use huge pages for it.
-// Returns whether the settings were applied (only with the GNU C library and
-// outside sanitizer builds, whose allocators work differently). Changes
-// nothing that a program can observe but speed and address layout.
+// `bytes` at once and advises the kernel to use huge pages for that room.
+// Returns whether the room was set aside and marked; the first two settings
+// may stay in force when it was not. Does nothing with other C libraries,
+// in sanitizer builds (whose allocators work differently) and when the heap
+// already holds 16 MiB or more of free memory. Changes nothing that a
+// program can observe but speed and address layout.
 bool prepareHeap(std::size_t bytes);
 
 }  // namespace choice

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
 
   // A project allocates ten to thirty times its size, mostly in small
   // pieces; from 256 KB on, the heap is prepared for that before
-  // reading starts (the room set aside is address space, not memory).
+  // reading starts (the room set aside takes memory only where touched).
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(64 * size);

@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "child_run.h"
 #include "input/txt_choice.h"
@@ -45,6 +50,40 @@ void runProject(const std::string& path) {
   flow->printWeight("  Weight\n  ------", true, true, 8, 12);
 }
 
+// Whether this build and machine can apply the preparation at all: the GNU C
+// library, no sanitizer, a kernel that takes the huge page advice, and no
+// data limit below the room a test asks for.
+bool preparationPossible(std::size_t room) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  const std::size_t size = 4u << 20;
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  const bool advised = madvise(p, size, MADV_HUGEPAGE) == 0;
+  munmap(p, size);
+  rlimit data{};
+  getrlimit(RLIMIT_DATA, &data);
+  return advised && (data.rlim_cur == RLIM_INFINITY || data.rlim_cur > 4 * room);
+#else
+  (void)room;
+  return false;
+#endif
+}
+
+// The data segment's size in bytes (VmData of the process).
+std::size_t dataSize() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  std::size_t kb = 0;
+  while (status >> key) {
+    if (key == "VmData:") {
+      status >> kb;
+      break;
+    }
+    status.ignore(1 << 12, '\n');
+  }
+  return kb * 1024;
+}
+
 }  // namespace
 
 TEST(PrepareHeap, RunPrintsTheSameAndTheHeapGrowsByThePad) {
@@ -69,9 +108,30 @@ TEST(PrepareHeap, RunPrintsTheSameAndTheHeapGrowsByThePad) {
   ASSERT_EQ(prepared.status, 99) << prepared.out << prepared.err;
   EXPECT_GT(plain.out.size(), 100000u);
   EXPECT_EQ(prepared.out, plain.out);
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(prepared.err, "applied 1 grown 1\n");
-#else
-  EXPECT_EQ(prepared.err, "applied 0 grown 0\n");
-#endif
+  if (preparationPossible(kPad))
+    EXPECT_EQ(prepared.err, "applied 1 grown 1\n");
+  else
+    EXPECT_EQ(prepared.err.substr(0, 10), "applied 0 ");
+}
+
+TEST(PrepareHeap, LaterGrowthFitsUnderATightDataLimit) {
+  // A second preparation finds the first one's room free and changes
+  // nothing; in particular it leaves no pad of a gigabyte behind that would
+  // make every later growth of the heap ask for that much. Under a data
+  // limit 64 MiB above what is in use, growing the heap by 48 MiB in small
+  // pieces must still work.
+  if (!preparationPossible(32u << 20)) GTEST_SKIP() << "no heap preparation in this build";
+  const ChildResult r = runInChild([] {
+    const bool first = choice::prepareHeap(32u << 20);
+    const bool second = choice::prepareHeap(1u << 30);
+    rlimit limit{};
+    getrlimit(RLIMIT_DATA, &limit);
+    limit.rlim_cur = dataSize() + (64u << 20);
+    setrlimit(RLIMIT_DATA, &limit);
+    std::vector<void*> blocks;
+    for (int k = 0; k < 48 * 16; ++k) blocks.push_back(std::malloc(64 << 10));
+    const bool all = std::find(blocks.begin(), blocks.end(), nullptr) == blocks.end();
+    std::cout << first << second << all;
+  });
+  EXPECT_EQ(r.out, "101");
 }
