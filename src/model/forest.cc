@@ -73,12 +73,12 @@ class ScanList {
   }
 
   // Fast form for the whole arc list 0 .. heads.size() - 1 over the vertices
-  // 0 .. nvertices - 1: positions, arc ids and arc indices coincide.
+  // 0 .. nvertices - 1: positions, arc ids and arc indices coincide (and
+  // arc_id_ stays empty).
   ScanList(std::vector<int> heads, std::vector<int> tails, int nvertices) {
     const int m = static_cast<int>(heads.size());
     arc_.resize(m);
     for (int q = 0; q < m; ++q) arc_[q] = q;
-    arc_id_ = arc_;
     head_ = std::move(heads);
     tail_ = std::move(tails);
     vertex_.resize(nvertices);
@@ -91,7 +91,7 @@ class ScanList {
   // backward scans do. Returns false (and builds nothing) when no arc is
   // left.
   bool growTree(std::shared_ptr<Tree>& tree, std::vector<int>& chords, int nnum) {
-    while (last_ >= 0 && placed_[arc_id_[last_]]) --last_;
+    while (last_ >= 0 && isPlaced(last_)) --last_;
     if (last_ < 0) return false;
     const int root = tail_[last_];
     tree = std::make_shared<Tree>(nnum, vertex_[root]);
@@ -106,7 +106,7 @@ class ScanList {
     PositionSet& next = next_;
     bool nextEmpty = true;
     for (int k = first_[root]; k < first_[root + 1]; ++k) {
-      if (!placed_[arc_id_[incident_[k]]]) current.insert(incident_[k]);
+      if (!isPlaced(incident_[k])) current.insert(incident_[k]);
     }
     const long top = static_cast<long>(arc_.size()) - 1;
     long cursor = top;
@@ -122,8 +122,8 @@ class ScanList {
       const int q = static_cast<int>(found);
       current.erase(q);
       cursor = found - 1;
-      if (placed_[arc_id_[q]]) continue;
-      placed_[arc_id_[q]] = 1;
+      if (isPlaced(q)) continue;
+      place(q);
       const int h = head_[q];
       const int t = tail_[q];
       if (in_tree_[h] && in_tree_[t]) {
@@ -136,7 +136,7 @@ class ScanList {
       steps.push_back({vertex_[joining], vertex_[from], arc_[q], vertex_[h], vertex_[t]});
       for (int k = first_[joining]; k < first_[joining + 1]; ++k) {
         const int r = incident_[k];
-        if (placed_[arc_id_[r]]) continue;
+        if (isPlaced(r)) continue;
         if (r < q) {
           current.insert(r);
         } else {
@@ -151,7 +151,7 @@ class ScanList {
 
   // Whether some arc is still unplaced.
   bool remaining() {
-    while (last_ >= 0 && placed_[arc_id_[last_]]) --last_;
+    while (last_ >= 0 && isPlaced(last_)) --last_;
     return last_ >= 0;
   }
 
@@ -159,11 +159,14 @@ class ScanList {
   std::vector<int> unplaced() const {
     std::vector<int> out;
     for (std::size_t q = 0; q < arc_.size(); ++q)
-      if (!placed_[arc_id_[q]]) out.push_back(arc_[q]);
+      if (!isPlaced(q)) out.push_back(arc_[q]);
     return out;
   }
 
  private:
+  bool isPlaced(int q) const { return placed_[arc_id_.empty() ? q : arc_id_[q]] != 0; }
+  void place(int q) { placed_[arc_id_.empty() ? q : arc_id_[q]] = 1; }
+
   // Incidence lists in one array: the positions of the arcs at slot s are
   // incident_[first_[s] .. first_[s + 1]).
   void finish() {
@@ -187,7 +190,7 @@ class ScanList {
   }
 
   std::vector<int> arc_;     // position -> arc index
-  std::vector<int> arc_id_;  // position -> distinct arc number
+  std::vector<int> arc_id_;  // position -> distinct arc number (empty: the position)
   std::vector<int> head_;    // position -> slot of the head
   std::vector<int> tail_;    // position -> slot of the tail
   std::vector<int> vertex_;  // slot -> vertex index
