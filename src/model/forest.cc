@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -223,10 +224,12 @@ void Flow::setSpanningForest() {
   // tree, and the later stages skip it (testInput then stops the run).
   std::shared_ptr<Tree> tree;
   std::vector<int> chords;
-  std::vector<std::pair<int, int>> chord_numbers;  // (chord, tree number)
+  // Per arc: the number of the tree it is a chord of, if it is one.
+  constexpr int kNoChord = std::numeric_limits<int>::min();
+  std::vector<int> chord_tree(m, kNoChord);
   auto keep = [&] {
     trees_[ncomp_] = tree;
-    for (int ch : chords) chord_numbers.emplace_back(ch, ncomp_);
+    for (int ch : chords) chord_tree[ch] = ncomp_;
     chords_[ncomp_] = std::move(chords);
     chords.clear();
   };
@@ -237,8 +240,10 @@ void Flow::setSpanningForest() {
   if (tree) keep();
   // Every arc is placed once, so the chords are distinct: recording them in
   // ascending order appends to chordcomp_ instead of searching it.
-  std::sort(chord_numbers.begin(), chord_numbers.end());
-  for (const auto& [ch, n] : chord_numbers) chordcomp_.insert_or_assign(chordcomp_.end(), ch, n);
+  for (std::size_t e = 0; e < m; ++e) {
+    if (chord_tree[e] != kNoChord)
+      chordcomp_.insert_or_assign(chordcomp_.end(), static_cast<int>(e), chord_tree[e]);
+  }
 }
 
 bool Flow::setSpanningTree(const int& n, std::vector<int>& L) {
