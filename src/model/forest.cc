@@ -27,9 +27,9 @@
 // (1, 0); arc 0 joins vertex 1, whose arc 1 lies behind position 0 and so
 // waits for pass 2: the tree arcs are 2, 0, 1, as the rescans give.
 #include <algorithm>
-#include <cstdint>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
