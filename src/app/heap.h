@@ -13,7 +13,8 @@ constexpr std::size_t kLargeProjectBytes = 256u << 10;
 
 // Prepares the heap for a run expected to allocate about `bytes` bytes:
 // keeps big arrays and freed memory in the heap for reuse, grows the heap by
-// `bytes` at once and advises the kernel to use huge pages for that room.
+// `bytes` (at most 1 GiB) at once and advises the kernel to use huge pages
+// for that room.
 // Returns whether the room was set aside and marked; the first two settings
 // may stay in force when it was not. Does nothing with other C libraries,
 // in sanitizer builds (whose allocators work differently) and when the heap
