@@ -29,17 +29,7 @@ void Flow::solve(bool laplace) {
       solve_cycle(c);
     }
   }
-  // Names come in ascending order within a component, so both lookups step
-  // forward from the previous one.
-  for (const auto& comp : comp_potential_) {
-    auto index = nodeidx_.begin();
-    auto potential = potential_.begin();
-    for (const auto& entry : comp.second) {
-      index = seekOrInsert(nodeidx_, index, entry.first);
-      potential = seekOrInsert(potential_, potential, index->second);
-      potential->second = entry.second;
-    }
-  }
+  for (const auto& comp : comp_potential_) storeByVertexIndex(comp.second, nodeidx_, potential_);
   makeWeight();
 }
 

@@ -63,15 +63,11 @@ void Flow::makeWeight() {
   for (const auto& comp : comp_potential_)
     comp_weight_[comp.first] = componentWeights(comp.second, logbase_);
   for (const auto& comp : comp_weight_) {
-    auto index = nodeidx_.begin();
-    auto weight = weight_.begin();
+    storeByVertexIndex(comp.second, nodeidx_, weight_);
     auto named = named_weight_.begin();
-    for (const auto& entry : comp.second) {
-      index = seekOrInsert(nodeidx_, index, entry.first);
-      weight = seekOrInsert(weight_, weight, index->second);
-      weight->second = entry.second;
-      named = seekOrInsert(named_weight_, named, entry.first);
-      named->second = entry.second;
+    for (const auto& [name, weight] : comp.second) {
+      named = seekOrInsert(named_weight_, named, name);
+      named->second = weight;
     }
   }
 }
