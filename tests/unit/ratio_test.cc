@@ -17,6 +17,7 @@
 #include "input/txt_choice.h"
 #include "model/choice.h"
 #include "unit/child_run.h"
+#include "unit/worked_example.h"
 
 namespace {
 
@@ -244,18 +245,8 @@ class LoadFlow : public ::testing::Test {
   std::string path_;
 };
 
-const char kExample[] =
-    "#!\n"
-    "# alternatives and their pairwise comparisons\n"
-    "interface: {choice};\n"
-    "name: {Example};\n"
-    "vertices: {A, B, C};   # three alternatives\n"
-    "ratio: {A:B = 2:1};\n"
-    "ratio: {B:C = 3:1};\n"
-    "flownorm: {1};\n";
-
 TEST_F(LoadFlow, WorkedExampleBecomesANormalisedNamedFlow) {
-  write(kExample);
+  write(kWorkedExample);
   txtChoice project(path_);
   std::shared_ptr<Flow> flow;
   const std::string out = captureStdout([&] { flow = project.loadFlow(); });
@@ -266,8 +257,8 @@ TEST_F(LoadFlow, WorkedExampleBecomesANormalisedNamedFlow) {
   EXPECT_EQ(flow->getidxin(), (Ints{0, 1}));
   EXPECT_EQ(flow->getidxout(), (Ints{1, 2}));
   // Flows log2 2 and log2 3 scaled so that the largest is 1.
-  expectNear(flow->getdf(), {1 / std::log2(3.0), 1}, kExample);
-  expectNear(flow->getdf_source(), {1 / std::log2(3.0), 1}, kExample);
+  expectNear(flow->getdf(), {1 / std::log2(3.0), 1}, kWorkedExample);
+  expectNear(flow->getdf_source(), {1 / std::log2(3.0), 1}, kWorkedExample);
   EXPECT_EQ(flow->getEnum(), 2u);
   EXPECT_EQ(flow->getNnum(), 3u);
   EXPECT_EQ(flow->getAggmethod(), "sum");
@@ -277,7 +268,7 @@ TEST_F(LoadFlow, WorkedExampleBecomesANormalisedNamedFlow) {
   EXPECT_TRUE(flow->isLoaded("aggmethod"));
   EXPECT_TRUE(flow->isFlowLoaded("edges"));
   // The project model keeps its own arcs, unnormalised.
-  expectNear(project.getdf(), {1, std::log2(3.0)}, kExample);
+  expectNear(project.getdf(), {1, std::log2(3.0)}, kWorkedExample);
   EXPECT_EQ(captureStdout([&] { project.showInput(); }),
             "  input::\n       A:B => 2:1 \n       B:C => 3:1 \n");
 }

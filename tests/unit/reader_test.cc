@@ -11,6 +11,7 @@
 
 #include "input/txt_choice.h"
 #include "unit/child_run.h"
+#include "unit/worked_example.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ TEST(ProjectReader, ValidTextsBecomeStatements) {
   } cases[] = {
       // The worked example: the blanks before a comment lead the next
       // statement.
-      {"#!\n"
-       "# alternatives and their pairwise comparisons\n"
-       "interface: {choice};\n"
-       "name: {Example};\n"
-       "vertices: {A, B, C};   # three alternatives\n"
-       "ratio: {A:B = 2:1};\n"
-       "ratio: {B:C = 3:1};\n"
-       "flownorm: {1};\n",
+      {kWorkedExample,
        {"interface: {choice}", "name: {Example}", "vertices: {A, B, C}",
         "   ratio: {A:B = 2:1}", "ratio: {B:C = 3:1}", "flownorm: {1}"}},
       {"", {}},
