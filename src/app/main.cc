@@ -10,7 +10,7 @@
 #include "input/txt_choice.h"
 
 int main(int argc, char** argv) {
-  const RunOptions options = runOptions(argc, argv);
+  const choice::RunOptions options = choice::runOptions(argc, argv);
   const std::string& file = options.file;
   const bool sort = options.sort;
 
@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(64 * size);
 
-  txtChoice project(file);
-  std::shared_ptr<Flow> flow = project.loadFlow();
+  choice::txtChoice project(file);
+  std::shared_ptr<choice::Flow> flow = project.loadFlow();
 
   std::cout << "\n ------------------------- "
             << "\n      CHOICE MODEL:\n    project name:  " << flow->getName()

@@ -6,7 +6,9 @@
 
 #include "app/run_options.h"
 #include "app/version.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 cxxopts::ParseResult parse(int argc, char** argv) {
   const std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
@@ -60,3 +62,5 @@ RunOptions runOptions(int argc, char** argv) {
   const cxxopts::ParseResult result = parse(argc, argv);
   return {result["f"].as<std::string>(), result["sort"].as<bool>()};
 }
+
+}  // namespace choice

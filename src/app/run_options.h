@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace choice {
+
 struct RunOptions {
   std::string file;   // the project file (-f)
   bool sort = true;   // sort the weights by value (--sort)
@@ -12,3 +14,5 @@ struct RunOptions {
 
 // The command line checked by parse(); returns only for an accepted one.
 RunOptions runOptions(int argc, char** argv);
+
+}  // namespace choice

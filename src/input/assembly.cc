@@ -5,7 +5,9 @@
 
 #include <iostream>
 
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 txtChoice::txtChoice(std::string path) : Choice(path), projectfile_(std::move(path)) {}
 
@@ -42,3 +44,5 @@ std::shared_ptr<Flow> txtChoice::loadFlow() {
   if (projflownorm_ > 0.0) flow->normalize(projflownorm_);
   return flow;
 }
+
+}  // namespace choice

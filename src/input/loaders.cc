@@ -9,10 +9,12 @@
 #include <string_view>
 #include <utility>
 
-#include "input/show_mmap.h"
+#include "base/show_mmap.h"
 #include "input/text.h"
 #include "model/display.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 void txtChoice::loadText() {
   // Two passes over the text of the file in place of the list of its
@@ -227,3 +229,5 @@ void txtChoice::loadAggmethod(const std::string& value) {
 }
 
 void txtChoice::showInput() { showMMap(ratios_, "input", 10, -3); }
+
+}  // namespace choice

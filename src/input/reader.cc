@@ -14,15 +14,14 @@
 #include <vector>
 
 #include "input/text.h"
-#include "model/stop.h"
+#include "base/stop.h"
+#include "base/text_pieces.h"
+
+namespace choice {
 
 namespace {
 
 constexpr char kMarker[] = "#!";
-
-void removeAll(std::string& s, char ch) {
-  s.erase(std::remove(s.begin(), s.end(), ch), s.end());
-}
 
 }  // namespace
 
@@ -175,3 +174,5 @@ void txtChoice::testLine(const std::string& statement, std::size_t number) {
     choice::stopRun();
   }
 }
+
+}  // namespace choice

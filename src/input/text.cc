@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "model/stop.h"
+#include "base/stop.h"
+#include "base/text_pieces.h"
+
+namespace choice {
 
 namespace {
 
@@ -17,19 +20,6 @@ namespace {
 // \n, \v, \f, \r. Written out, because it is asked for every character of a
 // project file.
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Reads a signed decimal int from the front of s (leading white space
-// skipped, trailing characters ignored); false when none begins s or it does
-// not fit an int.
-bool parseInt(const std::string& s, int& value) {
-  const char* begin = s.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(begin, &end, 10);
-  if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-  value = static_cast<int>(v);
-  return true;
-}
 
 }  // namespace
 
@@ -59,31 +49,12 @@ quorvelS quorvelS::removeChar(char ch) {
 }
 
 std::vector<std::string> quorvelS::split(char ch) {
-  // Cut by positions rather than erasing from the front, so a long text is
-  // split in linear time. The pieces are those of repeatedly taking the text
-  // up to the first ch and dropping it with the ch: a trailing ch therefore
-  // yields no empty last piece.
-  std::vector<std::string> pieces;
-  pieces.reserve(countPieces(text_, ch));
-  std::size_t start = 0;
-  while (start < text_.size()) {
-    const std::size_t p = text_.find(ch, start);
-    if (p == std::string::npos) {
-      pieces.emplace_back(text_, start);
-      break;
-    }
-    pieces.emplace_back(text_, start, p - start);
-    start = p + 1;
-  }
+  std::vector<std::string_view> views;
+  views.reserve(countPieces(text_, ch));
+  splitViews(text_, ch, views);
+  std::vector<std::string> pieces(views.begin(), views.end());
   text_.clear();
   return pieces;
-}
-
-std::size_t countPieces(std::string_view text, char ch) {
-  if (text.empty()) return 0;
-  const auto separators =
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));
-  return separators + (text.back() == ch ? 0 : 1);
 }
 
 std::pair<std::string, std::string> quorvelS::keyvalue_pair() const {
@@ -133,9 +104,7 @@ std::tuple<std::string, std::string, double> quorvelS::makearc() const {
   return {names[0], names[1], value};
 }
 
-void remove_char(std::string& s, const unsigned char& ch) {
-  s.erase(std::remove(s.begin(), s.end(), static_cast<char>(ch)), s.end());
-}
+void remove_char(std::string& s, const unsigned char& ch) { removeAll(s, static_cast<char>(ch)); }
 
 void remove_chars(std::string& s, std::string chars) {
   for (char c : chars) remove_char(s, static_cast<unsigned char>(c));
@@ -240,18 +209,4 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
   return values;
 }
 
-NumberStatus parseNumber(const std::string& s, double& value) {
-  return parseNumber(s.c_str(), value);
-}
-
-NumberStatus parseNumber(const char* begin, double& value) {
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(begin, &end);
-  if (end == begin) return NumberStatus::kNotANumber;
-  if (errno == ERANGE) return NumberStatus::kOutOfRange;
-  // "inf" and "nan" convert, but they are no measure of anything.
-  if (!std::isfinite(v)) return NumberStatus::kNotANumber;
-  value = v;
-  return NumberStatus::kOk;
-}
+}  // namespace choice

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_pieces.h"
+
+namespace choice {
+
 class quorvelS {
  public:
   explicit quorvelS(std::string text);
@@ -73,16 +77,4 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
 // quorvelS(text).keyvalue_pair() without copying text.
 std::pair<std::string, std::string> keyValuePair(const std::string& text);
 
-// The number of pieces quorvelS(text).split(ch) gives, without making them.
-std::size_t countPieces(std::string_view text, char ch);
-
-// Reads a decimal number the way the project file's values are read: leading
-// white space skipped, the longest valid prefix taken ("0.5x" -> 0.5,
-// "1e-3" -> 0.001). Gives kNotANumber when no number begins the text or it
-// reads as "inf" or "nan", and kOutOfRange when the number is outside the
-// range of a double (overflow or underflow); value is then left unchanged.
-enum class NumberStatus { kOk, kNotANumber, kOutOfRange };
-NumberStatus parseNumber(const std::string& s, double& value);
-// The same on the characters from begin on; the conversion stops at the first
-// character that cannot continue a number, such as ':' or the terminating 0.
-NumberStatus parseNumber(const char* begin, double& value);
+}  // namespace choice

@@ -13,6 +13,8 @@
 
 #include "model/choice.h"
 
+namespace choice {
+
 class txtChoice : public Choice {
  public:
   explicit txtChoice(std::string path);
@@ -112,3 +114,5 @@ class txtChoice : public Choice {
   std::multimap<std::string, std::string> ratios_;
   std::string projectfile_;
 };
+
+}  // namespace choice

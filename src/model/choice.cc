@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "model/display.h"
-#include "model/name_index.h"
-#include "model/stop.h"
+#include "base/name_index.h"
+#include "base/stop.h"
+
+namespace choice {
 
 Choice::Choice(std::string s) : Flow(std::move(s)) {}
 
@@ -64,3 +66,5 @@ void Choice::testRatio(const std::vector<double>& values) {
     }
   }
 }
+
+}  // namespace choice

@@ -10,6 +10,8 @@
 
 #include "model/flow.h"
 
+namespace choice {
+
 class Choice : public Flow {
  public:
   explicit Choice(std::string s);
@@ -43,3 +45,5 @@ class Choice : public Flow {
   // number when the aggregated ratio is negative.
   std::map<std::pair<std::string, std::string>, double> aggflow_;
 };
+
+}  // namespace choice

@@ -5,7 +5,9 @@
 #include <iostream>
 
 #include "model/flow.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 namespace {
 
@@ -93,3 +95,5 @@ void Flow::makeCycleConsistent(int ch) {
     }
   }
 }
+
+}  // namespace choice

@@ -11,6 +11,8 @@
 #include "model/display.h"
 #include "model/flow.h"
 
+namespace choice {
+
 namespace {
 
 constexpr int kNoTree = std::numeric_limits<int>::min();
@@ -245,3 +247,5 @@ std::vector<int> Flow::pathFrom(int a, int b, std::map<int, int>& parent) {
   std::reverse(path.begin(), path.end());
   return path;
 }
+
+}  // namespace choice

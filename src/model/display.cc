@@ -13,6 +13,8 @@
 
 #include "model/edgelist.h"
 
+namespace choice {
+
 namespace {
 
 // Whether the stream writes numbers in its untouched default format:
@@ -132,3 +134,5 @@ void Edgelist::showEdges(bool source, int w) {
   printArcArrays(idxin_, idxout_, values, w);
   std::cout << "\n";
 }
+
+}  // namespace choice

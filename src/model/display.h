@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace choice {
+
 // Writes "{", the elements separated by sep, "}" to standard output.
 template <typename Container>
 void cprint(const Container& c, const char* sep) {
@@ -41,3 +43,5 @@ std::string sjoin(const std::vector<std::string>& c, char sep);
 
 std::ostream& operator<<(std::ostream& out, const std::vector<double>& v);
 std::ostream& operator<<(std::ostream& out, const std::vector<std::string>& v);
+
+}  // namespace choice

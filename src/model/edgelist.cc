@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 namespace {
 
@@ -166,3 +168,5 @@ void Edgelist::checkEdgelist() {
   checkSize();
   checkLoops();
 }
+
+}  // namespace choice

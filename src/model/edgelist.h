@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace choice {
+
 class Edgelist : public std::enable_shared_from_this<Edgelist> {
  public:
   explicit Edgelist(std::string name);
@@ -108,3 +110,5 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
   std::map<std::string, std::string> info_;
   std::map<std::string, bool> loaded_;
 };
+
+}  // namespace choice

@@ -2,7 +2,9 @@
 #include <iostream>
 
 #include "model/edgelist.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 void Edgelist::join(std::shared_ptr<Edgelist> other) {
   if (name_.empty()) {
@@ -26,3 +28,5 @@ void Edgelist::join(std::shared_ptr<Edgelist> other) {
 void Edgelist::join(std::unique_ptr<Edgelist> other) {
   join(std::shared_ptr<Edgelist>(std::move(other)));
 }
+
+}  // namespace choice

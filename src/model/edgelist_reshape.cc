@@ -10,7 +10,9 @@
 
 #include "model/display.h"
 #include "model/edgelist.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 namespace {
 
@@ -166,3 +168,5 @@ void Edgelist::logFlow() {
   df_.clear();
   df(std::move(logs));
 }
+
+}  // namespace choice

@@ -4,7 +4,9 @@
 
 #include <iostream>
 
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 Flow::Flow(std::string name) : Edgelist(name), flowname_(std::move(name)) {}
 
@@ -65,3 +67,5 @@ void Flow::ensureBasicCycles() {
 void Flow::addAttr(std::string key, std::string value) {
   attr_.emplace(std::move(key), std::move(value));
 }
+
+}  // namespace choice

@@ -5,6 +5,7 @@
 //   model/flow.cc              loading, input test, makeFlow, attributes
 //   model/flow_join.cc         joinEdges
 //   model/topology.cc          setTopology, components, isComplete
+//   model/component_views.cc   the components as ComponentView values
 //   model/forest.cc            spanning forest
 //   model/cycles.cc            basic cycles
 //   model/cycle_diagnostics.cc transitivity, flow gains, cycle correction
@@ -23,8 +24,11 @@
 
 #include <Eigen/Dense>
 
+#include "model/component_view.h"
 #include "model/edgelist.h"
 #include "model/graph.h"
+
+namespace choice {
 
 class Flow : public Edgelist {
  public:
@@ -99,10 +103,16 @@ class Flow : public Edgelist {
   void printInconsistency(int c, int w);
   void showInconsistency();
   void makeWeight();
-  // Sorts every arc into the component that holds both its ends (ascending
-  // arc order) and numbers the vertices inside their components, once per
-  // solve, for setComponentFlowVector and the sparse Laplace solve.
-  void setComponentArcs();
+  // Stores x (local order) as the potentials of component c in
+  // comp_potential_ and potential_.
+  void storeComponentPotential(int c, const Eigen::VectorXd& x);
+
+  // The components as values (model/component_views.cc). setComponentViews
+  // sorts every arc into the component that holds both its ends and numbers
+  // the vertices inside their components; solve() calls it once, and
+  // componentView() reads the result (building it on first use).
+  void setComponentViews();
+  const ComponentView& componentView(int c);
 
   // Reports and order tests (report/*.cc).
   void printWeight(std::string title, bool sort, bool flag, int a, int b);
@@ -113,6 +123,11 @@ class Flow : public Edgelist {
 
   // Read access for callers of the library.
   int getNcomp() const { return ncomp_; }
+  // The number of vertices of component c (0 for no such component).
+  int componentSize(int c) const {
+    const auto comp = components_.find(c);
+    return comp == components_.end() ? 0 : static_cast<int>(comp->second.size());
+  }
   const std::map<int, std::string>& getNodename() const { return nodename_; }
   const std::map<std::string, int>& getNodeidx() const { return nodeidx_; }
   const std::map<int, std::shared_ptr<Tree>>& getTrees() const { return trees_; }
@@ -177,11 +192,9 @@ class Flow : public Edgelist {
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
   Eigen::VectorXd flowdiff_;
   Eigen::MatrixXd laplace_;
-  // Component number -> its arcs, ascending, and vertex -> its position
-  // inside its component (-1: in no component); set by setComponentArcs.
-  std::map<int, std::vector<int>> comp_arcs_;
-  std::vector<int> comp_pos_;
-  bool comp_arcs_set_ = false;
+  // Component number -> its view; set by setComponentViews.
+  std::map<int, ComponentView> views_;
+  bool views_set_ = false;
 };
 
 // Elements of a that are not in b.
@@ -225,3 +238,5 @@ std::vector<T> intersection_sets(const std::vector<T>& a, const std::vector<T>& 
   }
   return out;
 }
+
+}  // namespace choice

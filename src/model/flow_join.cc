@@ -3,7 +3,9 @@
 
 #include "model/display.h"
 #include "model/flow.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 void Flow::joinEdges(std::shared_ptr<Flow> other) {
   std::string name = getName();
@@ -30,3 +32,5 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
   flowname_ = name;
   name_ = name;
 }
+
+}  // namespace choice

@@ -36,8 +36,10 @@
 
 #include "model/display.h"
 #include "model/flow.h"
-#include "model/position_set.h"
-#include "model/stop.h"
+#include "base/position_set.h"
+#include "base/stop.h"
+
+namespace choice {
 
 namespace {
 
@@ -283,3 +285,5 @@ void Flow::showSpanningForest() {
   }
   std::cout << "# end of spanning forest -----------------\n\n";
 }
+
+}  // namespace choice

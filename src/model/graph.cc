@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace choice {
+
 Graph::Graph(int nnum) : nnode_(nnum) {}
 
 Graph::~Graph() = default;
@@ -163,3 +165,5 @@ bool Tree::makeX(int v, const std::vector<double>& F, std::map<int, double>& X,
   }
   return false;
 }
+
+}  // namespace choice

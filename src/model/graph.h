@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace choice {
+
 class Graph {
  public:
   // nnum: the flow's vertex count; nnode_ starts there.
@@ -76,3 +78,5 @@ class Tree : public Graph {
   std::unordered_map<int, int> parent_;
   std::unordered_map<int, int> depth_;
 };
+
+}  // namespace choice

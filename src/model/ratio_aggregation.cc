@@ -12,29 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "input/show_mmap.h"
-#include "input/text.h"
+#include "base/name_index.h"
+#include "base/show_mmap.h"
+#include "base/stop.h"
+#include "base/text_pieces.h"
 #include "model/display.h"
-#include "model/name_index.h"
-#include "model/stop.h"
+
+namespace choice {
 
 namespace {
-
-// The pieces of text cut at ch, as quorvelS::split cuts them ("a:b:" gives
-// a, b; ":a" gives "", a; "" gives nothing), as views into text.
-void splitViews(std::string_view text, char ch, std::vector<std::string_view>& pieces) {
-  pieces.clear();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t p = text.find(ch, start);
-    if (p == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      break;
-    }
-    pieces.push_back(text.substr(start, p - start));
-    start = p + 1;
-  }
-}
 
 // The items of a ratio statement's number list, converted like every number
 // of the project file ("2x" reads as 2). An item that is no number or lies
@@ -151,8 +137,10 @@ void Choice::loadAvoidingRatioAggregation(
   std::vector<int> tails;
   std::vector<double> flows;
   std::vector<double> numbers;
+  std::vector<std::string_view> views;
   for (const auto& [left, right] : statements) {
-    const std::vector<std::string> names = quorvelS(left).split(':');
+    splitViews(left, ':', views);
+    const std::vector<std::string> names(views.begin(), views.end());
     ratioNumbers(left, right, numbers);
     std::cout << names << numbers;
     testRatio(numbers);
@@ -173,3 +161,5 @@ void Choice::loadAvoidingRatioAggregation(
   df(std::move(flows));
   makePositive();
 }
+
+}  // namespace choice

@@ -8,7 +8,9 @@
 
 #include "model/display.h"
 #include "model/flow.h"
-#include "model/stop.h"
+#include "base/stop.h"
+
+namespace choice {
 
 void Flow::setTopology() {
   if (!flowloaded_["edges"]) {
@@ -79,6 +81,7 @@ void Flow::setTopology() {
 }
 
 void Flow::setConnectedComponents() {
+  views_set_ = false;
   std::vector<int> in_trees;
   for (int n = 1; n <= ncomp_; ++n) {
     const auto tree = trees_.find(n);
@@ -120,3 +123,5 @@ void Flow::showComponents() {
   }
   std::cout << "    isolated_vertices: {" << sjoin(isolated_, ',') << "}\n\n";
 }
+
+}  // namespace choice

@@ -12,21 +12,30 @@
 #include <utility>
 #include <vector>
 
+namespace choice {
+
 // Title (width tw) and ":" on one line, then one "key -> value" line per entry
 // in key order, the key right-aligned in kw columns. An empty title is not
 // printed.
 template <typename K, typename V>
+void showMap(std::ostream& out, const std::map<K, V>& m, const std::string& title, int tw,
+             int kw) {
+  if (!title.empty()) out << std::setw(tw) << title << ":" << '\n';
+  for (const auto& entry : m) out << std::setw(kw) << entry.first << " -> " << entry.second << "\n";
+}
+
+template <typename K, typename V>
 void showMap(const std::map<K, V>& m, std::string title, int tw, int kw) {
-  if (!title.empty()) std::cout << std::setw(tw) << title << ":" << '\n';
-  for (const auto& entry : m) std::cout << std::setw(kw) << entry.first << " -> " << entry.second << "\n";
+  showMap(std::cout, m, title, tw, kw);
 }
 
 // As showMap, but the title gets " (sorted):" and the entries come largest
 // value first; equal values put the larger key first. Values that are not a
 // number go last, so that the order stays well defined.
 template <typename K, typename V>
-void showSortedMap(std::map<K, V> m, std::string title, int tw, int kw) {
-  if (!title.empty()) std::cout << std::setw(tw) << title << " (sorted):" << '\n';
+void showSortedMap(std::ostream& out, const std::map<K, V>& m, const std::string& title, int tw,
+                   int kw) {
+  if (!title.empty()) out << std::setw(tw) << title << " (sorted):" << '\n';
   std::vector<std::pair<K, V>> entries(m.begin(), m.end());
   std::sort(entries.begin(), entries.end(), [](const std::pair<K, V>& a, const std::pair<K, V>& b) {
     const bool a_nan = a.second != a.second;
@@ -36,7 +45,12 @@ void showSortedMap(std::map<K, V> m, std::string title, int tw, int kw) {
     return a.first > b.first;
   });
   for (const auto& entry : entries)
-    std::cout << std::setw(kw) << entry.first << " -> " << entry.second << '\n';
+    out << std::setw(kw) << entry.first << " -> " << entry.second << '\n';
+}
+
+template <typename K, typename V>
+void showSortedMap(std::map<K, V> m, std::string title, int tw, int kw) {
+  showSortedMap(std::cout, m, title, tw, kw);
 }
 
 // Maps the values of m affinely so that the smallest becomes range.first and
@@ -58,3 +72,5 @@ void affineMapTransform(std::map<K, double>& m, std::pair<double, double> range)
   for (auto& entry : m)
     entry.second = (entry.second - lo) * (target_hi - target_lo) / (hi - lo) + target_lo;
 }
+
+}  // namespace choice

@@ -7,6 +7,8 @@
 #include "model/display.h"
 #include "model/flow.h"
 
+namespace choice {
+
 namespace {
 
 struct CopViolation {
@@ -72,3 +74,5 @@ void Flow::testRankReversal() {
   }
   std::cout << "# end of testing rank reversality --------- \n" << '\n';
 }
+
+}  // namespace choice

@@ -18,6 +18,8 @@
 
 #include "model/flow.h"
 
+namespace choice {
+
 void Flow::solve_cycle(int c) {
   ensureBasicCycles();
   std::vector<int> chords;
@@ -93,3 +95,5 @@ void Flow::solve_cycle(int c) {
   for (const auto& entry : x) named[nodename_[entry.first]] = entry.second;
   comp_potential_[c] = std::move(named);
 }
+
+}  // namespace choice

@@ -1,6 +1,6 @@
-// Laplace solver: the component's Laplacian and divergence vector, the dense
-// LDLT solve for small components, the sparse solve for large ones, and the
-// shift of the potential to mean zero.
+// Laplace solver of the flow: the members that build a component's
+// Laplacian and divergence vector and solve it, over the functions of
+// solve/laplace_solver.h and solve/component_solve.h.
 #include <map>
 #include <string>
 #include <vector>
@@ -8,35 +8,15 @@
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 
+#include "base/ordered_lookup.h"
 #include "model/flow.h"
-#include "solve/ordered_lookup.h"
+#include "solve/component_solve.h"
+#include "solve/laplace_solver.h"
 #include "solve/sparse_laplace.h"
 
-void Flow::makeLaplaceMatrix(int c) {
-  const auto comp = components_.find(c);
-  const int n = comp == components_.end() ? 0 : static_cast<int>(comp->second.size());
-  laplace_.setZero(n, n);
-  const auto cidx = compidx_.find(c);
-  if (n == 0 || cidx == compidx_.end()) return;
-  const std::map<int, int>& pos = cidx->second;
-  // Every arc is listed once, at its tail, so walking adjout_ of the
-  // component's vertices counts each arc exactly once.
-  for (int v : comp->second) {
-    if (v < 0 || v >= static_cast<int>(adjout_.size())) continue;
-    const auto pv = pos.find(v);
-    if (pv == pos.end()) continue;
-    const int i = pv->second;
-    for (int h : adjout_[v]) {
-      const auto ph = pos.find(h);
-      if (ph == pos.end()) continue;
-      const int j = ph->second;
-      laplace_(i, j) -= 1.0;
-      laplace_(j, i) -= 1.0;
-      laplace_(i, i) += 1.0;
-      laplace_(j, j) += 1.0;
-    }
-  }
-}
+namespace choice {
+
+void Flow::makeLaplaceMatrix(int c) { laplace_ = denseLaplacian(componentView(c)); }
 
 void Flow::makeFlowDiffEigen(int c) {
   const auto comp = components_.find(c);
@@ -65,18 +45,13 @@ Eigen::VectorXd Flow::solveLaplaceEq() {
     x = ldlt.solve(flowdiff_);
   } else {
     const Eigen::SparseMatrix<double> sparse = laplace_.sparseView();
-    x = choice::solveSparseLaplace(sparse, flowdiff_).x;
+    x = solveSparseLaplace(sparse, flowdiff_).x;
   }
-  normalizePotentialEigen(x);
+  shiftToMeanZero(x);
   return x;
 }
 
-void Flow::normalizePotentialEigen(Eigen::VectorXd& x) {
-  const int n = static_cast<int>(x.size());
-  if (n == 0) return;
-  const double mean = x.sum() / n;
-  for (int i = 0; i < n; ++i) x(i) -= mean;
-}
+void Flow::normalizePotentialEigen(Eigen::VectorXd& x) { shiftToMeanZero(x); }
 
 std::map<int, double> Flow::eigenVector2map(const Eigen::VectorXd& x) {
   std::map<int, double> m;
@@ -92,51 +67,12 @@ void Flow::normalizePotential(std::map<int, double>& m) {
   for (auto& entry : m) entry.second -= mean;
 }
 
-void Flow::solve_laplace(int c) {
-  makeFlowDiffEigen(c);
+void Flow::storeComponentPotential(int c, const Eigen::VectorXd& x) {
+  // The k-th entry of x belongs to the k-th smallest vertex: one walk over
+  // the ordered vertex set.
   static const std::set<int> kNone;
   const auto comp = components_.find(c);
   const std::set<int>& vertices = comp == components_.end() ? kNone : comp->second;
-  const int n = static_cast<int>(vertices.size());
-
-  Eigen::VectorXd x;
-  bool solved = false;
-  if (n > choice::denseLaplaceLimit()) {
-    // The same Laplacian as makeLaplaceMatrix, assembled sparse: a dense
-    // matrix would take n^2 memory and n^3 time. The arcs of the component
-    // are those listed at its vertices in adjout_, taken from the per-solve
-    // tables instead of one position lookup per arc end.
-    if (!comp_arcs_set_) setComponentArcs();
-    std::vector<Eigen::Triplet<double>> entries;
-    std::vector<double> degree(n, 0.0);
-    if (const auto arcs = comp_arcs_.find(c); arcs != comp_arcs_.end()) {
-      entries.reserve(2 * arcs->second.size() + n);
-      for (int e : arcs->second) {
-        const int i = comp_pos_[idxout_[e]];
-        const int j = comp_pos_[idxin_[e]];
-        entries.emplace_back(i, j, -1.0);
-        entries.emplace_back(j, i, -1.0);
-        degree[i] += 1.0;
-        degree[j] += 1.0;
-      }
-    }
-    for (int i = 0; i < n; ++i) entries.emplace_back(i, i, degree[i]);
-    Eigen::SparseMatrix<double> laplacian(n, n);
-    laplacian.setFromTriplets(entries.begin(), entries.end());
-    choice::SparseLaplaceResult result = choice::solveSparseLaplace(laplacian, flowdiff_);
-    if (result.ok) {
-      x = std::move(result.x);
-      normalizePotentialEigen(x);
-      solved = true;
-    }
-  }
-  if (!solved) {
-    makeLaplaceMatrix(c);
-    x = solveLaplaceEq();
-  }
-
-  // The k-th entry of x belongs to the k-th smallest vertex: one walk over
-  // the ordered vertex set.
   std::map<std::string, double> named;
   int k = 0;
   auto name = nodename_.begin();
@@ -150,5 +86,14 @@ void Flow::solve_laplace(int c) {
     ++k;
   }
   comp_potential_[c] = std::move(named);
+}
+
+void Flow::solve_laplace(int c) {
+  makeFlowDiffEigen(c);
+  const ComponentView& view = componentView(c);
+  if (view.vertexCount() <= denseLaplaceLimit()) laplace_ = denseLaplacian(view);
+  storeComponentPotential(c, laplacePotential(view, flowdiff_));
   inc_idx_[c] = setInconsistencyIndex(c);
 }
+
+}  // namespace choice

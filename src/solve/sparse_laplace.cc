@@ -82,41 +82,75 @@ std::int64_t factorCost(const SpMat& upper, std::int64_t budget) {
   return ops;
 }
 
-// Sparse LDL^T in approximate minimum degree order. With `budgeted` set it
-// declines (returns false without solving) when the factor would be large.
-bool solveDirect(const SpMat& a, const Eigen::VectorXd& b, bool budgeted,
-                 Eigen::VectorXd& x) {
-  Eigen::AMDOrdering<int> amd;
-  Perm pinv;
-  amd(a, pinv);
-  const Perm p = pinv.inverse();
-  SpMat upper(a.rows(), a.cols());
-  upper.selfadjointView<Eigen::Upper>() = a.selfadjointView<Eigen::Lower>().twistedBy(p);
-  if (budgeted) {
-    const std::int64_t nnz = a.nonZeros() + a.rows();
-    const std::int64_t ops = factorCost(upper, 20 * nnz + 100000);
-    if (ops < 0 || ops > 200 * nnz + 10000000) return false;
+// Sparse LDL^T in approximate minimum degree order, factorised once.
+class DirectSolver {
+ public:
+  // With `budgeted` set it declines (declined() is true, nothing factorised)
+  // when the factor would be large.
+  DirectSolver(const SpMat& a, bool budgeted) {
+    Eigen::AMDOrdering<int> amd;
+    amd(a, pinv_);
+    p_ = pinv_.inverse();
+    SpMat upper(a.rows(), a.cols());
+    upper.selfadjointView<Eigen::Upper>() = a.selfadjointView<Eigen::Lower>().twistedBy(p_);
+    if (budgeted) {
+      const std::int64_t nnz = a.nonZeros() + a.rows();
+      const std::int64_t ops = factorCost(upper, 20 * nnz + 100000);
+      if (ops < 0 || ops > 200 * nnz + 10000000) {
+        declined_ = true;
+        return;
+      }
+    }
+    ldlt_.compute(upper);
+    ok_ = ldlt_.info() == Eigen::Success;
   }
-  Eigen::SimplicialLDLT<SpMat, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt(upper);
-  if (ldlt.info() != Eigen::Success) return false;
-  const Eigen::VectorXd y = ldlt.solve(p * b);
-  if (ldlt.info() != Eigen::Success) return false;
-  x = pinv * y;
-  return true;
-}
 
+  bool declined() const { return declined_; }
+
+  bool solve(const Eigen::VectorXd& b, Eigen::VectorXd& x) const {
+    if (declined_ || !ok_) return false;
+    const Eigen::VectorXd y = ldlt_.solve(p_ * b);
+    if (ldlt_.info() != Eigen::Success) return false;
+    x = pinv_ * y;
+    return true;
+  }
+
+ private:
+  Perm pinv_;
+  Perm p_;
+  Eigen::SimplicialLDLT<SpMat, Eigen::Upper, Eigen::NaturalOrdering<int>> ldlt_;
+  bool declined_ = false;
+  bool ok_ = false;
+};
+
+// Conjugate gradients with the preconditioner built once by compute().
 template <typename Solver>
-bool solveIterative(Solver& cg, const SpMat& a, const Eigen::VectorXd& b,
-                    Eigen::VectorXd& x, int& iterations) {
-  cg.setTolerance(kTolerance);
-  cg.setMaxIterations(kMaxIterations);
-  cg.compute(a);
-  if (cg.info() != Eigen::Success) return false;
-  x = cg.solve(b);
-  iterations += static_cast<int>(cg.iterations());
-  if (cg.info() == Eigen::Success) return true;
-  return cg.info() == Eigen::NoConvergence && cg.error() <= kAcceptedResidual;
-}
+class IterativeSolver {
+ public:
+  explicit IterativeSolver(const SpMat& a) {
+    cg_.setTolerance(kTolerance);
+    cg_.setMaxIterations(kMaxIterations);
+    cg_.compute(a);
+    ok_ = cg_.info() == Eigen::Success;
+  }
+
+  bool solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, int& iterations) {
+    if (!ok_) return false;
+    x = cg_.solve(b);
+    iterations += static_cast<int>(cg_.iterations());
+    if (cg_.info() == Eigen::Success) return true;
+    return cg_.info() == Eigen::NoConvergence && cg_.error() <= kAcceptedResidual;
+  }
+
+ private:
+  Solver cg_;
+  bool ok_ = false;
+};
+
+using JacobiCG = IterativeSolver<Eigen::ConjugateGradient<SpMat, Eigen::Lower | Eigen::Upper>>;
+using CholeskyCG = IterativeSolver<Eigen::ConjugateGradient<
+    SpMat, Eigen::Lower | Eigen::Upper,
+    Eigen::IncompleteCholesky<double, Eigen::Lower, Eigen::AMDOrdering<int>>>>;
 
 }  // namespace
 
@@ -124,51 +158,74 @@ int denseLaplaceLimit() { return dense_limit; }
 
 void setDenseLaplaceLimit(int n) { dense_limit = n; }
 
-SparseLaplaceResult solveSparseLaplace(const SpMat& laplacian, const Eigen::VectorXd& rhs) {
+// The grounded matrix and the methods built for it so far. The solvers keep
+// references to `a`, so the whole is created once and never moved.
+struct SparseLaplace::Methods {
+  SpMat a;
+  std::unique_ptr<DirectSolver> budgeted;
+  std::unique_ptr<JacobiCG> jacobi;
+  std::unique_ptr<CholeskyCG> cholesky;
+  std::unique_ptr<DirectSolver> direct;
+};
+
+SparseLaplace::SparseLaplace(const SpMat& laplacian)
+    : n_(static_cast<int>(laplacian.rows())), methods_(std::make_unique<Methods>()) {
+  if (n_ <= 1) return;
+  ground_ = groundVertex(laplacian);
+  methods_->a = grounded(laplacian, ground_);
+  // Chords beyond a spanning tree: m - (n - 1) for m distinct vertex pairs.
+  const std::int64_t pairs = (laplacian.nonZeros() - n_) / 2;
+  tree_like_ = pairs - (n_ - 1) <= n_ / 4;
+}
+
+SparseLaplace::~SparseLaplace() = default;
+
+SparseLaplaceResult SparseLaplace::solve(const Eigen::VectorXd& rhs) {
   SparseLaplaceResult result;
-  const int n = static_cast<int>(laplacian.rows());
+  const int n = n_;
   result.x = Eigen::VectorXd::Zero(n);
   if (n <= 1) {
     result.ok = true;
     return result;
   }
-  const int g = groundVertex(laplacian);
-  const SpMat a = grounded(laplacian, g);
+  const int g = ground_;
+  Methods& m = *methods_;
   Eigen::VectorXd b(n - 1);
   for (int i = 0; i < n; ++i)
     if (i != g) b(i < g ? i : i - 1) = rhs(i);
-
-  // Chords beyond a spanning tree: m - (n - 1) for m distinct vertex pairs.
-  const std::int64_t pairs = (laplacian.nonZeros() - n) / 2;
-  const bool tree_like = pairs - (n - 1) <= n / 4;
-
   Eigen::VectorXd xg;
   bool ok = false;
-  if (tree_like && solveDirect(a, b, true, xg)) {
-    result.method = LaplaceMethod::kDirect;
-    ok = true;
+  if (tree_like_) {
+    if (!m.budgeted) m.budgeted = std::make_unique<DirectSolver>(m.a, true);
+    if (m.budgeted->solve(b, xg)) {
+      result.method = LaplaceMethod::kDirect;
+      ok = true;
+    }
   }
   if (!ok) {
-    Eigen::ConjugateGradient<SpMat, Eigen::Lower | Eigen::Upper> cg;
+    if (!m.jacobi) m.jacobi = std::make_unique<JacobiCG>(m.a);
     result.method = LaplaceMethod::kConjugateGradient;
-    ok = solveIterative(cg, a, b, xg, result.iterations);
+    ok = m.jacobi->solve(b, xg, result.iterations);
   }
   if (!ok) {
-    Eigen::ConjugateGradient<SpMat, Eigen::Lower | Eigen::Upper,
-                             Eigen::IncompleteCholesky<double, Eigen::Lower, Eigen::AMDOrdering<int>>>
-        cg;
+    if (!m.cholesky) m.cholesky = std::make_unique<CholeskyCG>(m.a);
     result.method = LaplaceMethod::kIncompleteCholesky;
-    ok = solveIterative(cg, a, b, xg, result.iterations);
+    ok = m.cholesky->solve(b, xg, result.iterations);
   }
   if (!ok) {
     result.method = LaplaceMethod::kDirect;
-    ok = solveDirect(a, b, false, xg);
+    if (!m.direct) m.direct = std::make_unique<DirectSolver>(m.a, false);
+    ok = m.direct->solve(b, xg);
   }
   result.ok = ok;
   if (!ok) return result;
   for (int i = 0; i < n; ++i)
     if (i != g) result.x(i) = xg(i < g ? i : i - 1);
   return result;
+}
+
+SparseLaplaceResult solveSparseLaplace(const SpMat& laplacian, const Eigen::VectorXd& rhs) {
+  return SparseLaplace(laplacian).solve(rhs);
 }
 
 }  // namespace choice

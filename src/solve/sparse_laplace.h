@@ -25,6 +25,8 @@
 // to an incomplete Cholesky preconditioner and finally to the factorisation.
 #pragma once
 
+#include <memory>
+
 #include <Eigen/Dense>
 #include <Eigen/Sparse>
 
@@ -42,7 +44,9 @@ constexpr int kDenseLaplaceMaxVertices = 200;
 int denseLaplaceLimit();
 void setDenseLaplaceLimit(int n);
 
-enum class LaplaceMethod { kDirect, kConjugateGradient, kIncompleteCholesky };
+// kDense: the dense LDLT of the whole Laplacian (small components); the
+// others solve the grounded system as described above.
+enum class LaplaceMethod { kDense, kDirect, kConjugateGradient, kIncompleteCholesky };
 
 struct SparseLaplaceResult {
   Eigen::VectorXd x;  // one solution of L x = b, zero at the grounded vertex
@@ -51,7 +55,31 @@ struct SparseLaplaceResult {
   int iterations = 0;   // conjugate-gradient iterations, 0 for the direct solve
 };
 
-// laplacian: both triangles stored, column-major; rhs: sums to zero.
+// The grounded system of one Laplacian, prepared once for many right-hand
+// sides: each method's factorisation or preconditioner is built the first
+// time a solve needs it and kept, so that later solves only substitute or
+// iterate. Every solve takes the same steps as a first one would, so its
+// result does not depend on what was solved before.
+class SparseLaplace {
+ public:
+  // laplacian: both triangles stored, column-major.
+  explicit SparseLaplace(const Eigen::SparseMatrix<double>& laplacian);
+  ~SparseLaplace();
+  SparseLaplace(const SparseLaplace&) = delete;
+  SparseLaplace& operator=(const SparseLaplace&) = delete;
+
+  // rhs: sums to zero.
+  SparseLaplaceResult solve(const Eigen::VectorXd& rhs);
+
+ private:
+  struct Methods;
+  int n_ = 0;
+  int ground_ = 0;
+  bool tree_like_ = false;
+  std::unique_ptr<Methods> methods_;
+};
+
+// SparseLaplace(laplacian).solve(rhs).
 SparseLaplaceResult solveSparseLaplace(const Eigen::SparseMatrix<double>& laplacian,
                                        const Eigen::VectorXd& rhs);
 

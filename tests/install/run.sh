@@ -15,3 +15,7 @@ cmake --build "$work/consumer" > /dev/null
 cat "$work/out.txt"
 grep -q "0 -> \[0,1,2,0\] ... 0(0)1(1)2(-2)0" "$work/out.txt"
 grep -q "Rank reversal is not present." "$work/out.txt"
+grep -q "view of 3 vertices, residual small" "$work/out.txt"
+grep -q "input error: Problem opening file: /nonexistent/project.txt" "$work/out.txt"
+# The package must not ask for the option parser.
+! grep -rq cxxopts "$work/prefix/lib"*/cmake/choice "$work/prefix/include/choice"

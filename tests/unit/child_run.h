@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+using namespace choice;
+
 struct ChildResult {
   std::string out;
   std::string err;

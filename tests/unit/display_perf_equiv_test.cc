@@ -17,6 +17,8 @@
 
 #include "unit/child_run.h"
 
+using namespace choice;
+
 namespace {
 
 // The generic form: every element written by the stream itself.

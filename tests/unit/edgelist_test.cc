@@ -10,6 +10,8 @@
 #include "model/display.h"
 #include "unit/child_run.h"
 
+using namespace choice;
+
 namespace {
 
 Edgelist makeList(std::vector<int> heads, std::vector<int> tails, std::vector<double> flows,

@@ -13,6 +13,8 @@
 #include "unit/flow_builder.h"
 #include "unit/solve_probe.h"
 
+using namespace choice;
+
 namespace {
 
 using Statements = std::multimap<std::string, std::string>;

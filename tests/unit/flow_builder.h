@@ -8,6 +8,8 @@
 
 #include "model/flow.h"
 
+using namespace choice;
+
 namespace testing_flow {
 
 struct Arc {

@@ -7,6 +7,8 @@
 
 #include "unit/child_run.h"
 
+using namespace choice;
+
 namespace {
 
 TEST(Flow, LoadEdgesAppendsAndChecks) {

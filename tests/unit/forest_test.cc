@@ -13,6 +13,8 @@
 #include "unit/child_run.h"
 #include "unit/flow_builder.h"
 
+using namespace choice;
+
 namespace {
 
 using testing_flow::Arc;

@@ -19,6 +19,8 @@
 #include "child_run.h"
 #include "input/txt_choice.h"
 
+using namespace choice;
+
 namespace {
 
 // A project of n alternatives and m random two-alternative statements, one

@@ -9,6 +9,8 @@
 
 #include "unit/solve_probe.h"
 
+using namespace choice;
+
 namespace {
 
 using testing_flow::Arc;

@@ -18,11 +18,13 @@
 #include <utility>
 #include <vector>
 
-#include "input/show_mmap.h"
+#include "base/show_mmap.h"
 #include "input/text.h"
 #include "input/txt_choice.h"
-#include "model/stop.h"
+#include "base/stop.h"
 #include "unit/child_run.h"
+
+using namespace choice;
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "solve/sparse_laplace.h"
 #include "unit/solve_probe.h"
 
+using namespace choice;
+
 namespace {
 
 using testing_flow::Arc;

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "input/show_mmap.h"
+#include "base/show_mmap.h"
 #include "input/txt_choice.h"
 #include "unit/child_run.h"
+
+using namespace choice;
 
 namespace {
 

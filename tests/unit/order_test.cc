@@ -6,6 +6,8 @@
 
 #include "unit/solve_probe.h"
 
+using namespace choice;
+
 namespace {
 
 using testing_flow::buildSolveFlow;

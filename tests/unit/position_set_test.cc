@@ -1,9 +1,11 @@
-#include "model/position_set.h"
+#include "base/position_set.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
+
+using namespace choice;
 
 // Random inserts, erases and queries against an ordered set, for sizes on
 // and around the word and level boundaries.

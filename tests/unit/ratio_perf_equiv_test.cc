@@ -22,6 +22,8 @@
 #include "model/choice.h"
 #include "unit/child_run.h"
 
+using namespace choice;
+
 namespace {
 
 using Statements = std::multimap<std::string, std::string>;

@@ -19,6 +19,8 @@
 #include "unit/child_run.h"
 #include "unit/worked_example.h"
 
+using namespace choice;
+
 namespace {
 
 using Statements = std::multimap<std::string, std::string>;

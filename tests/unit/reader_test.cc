@@ -13,6 +13,8 @@
 #include "unit/child_run.h"
 #include "unit/worked_example.h"
 
+using namespace choice;
+
 namespace {
 
 using Statements = std::vector<std::string>;

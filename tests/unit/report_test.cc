@@ -11,6 +11,8 @@
 #include "report/map_print.h"
 #include "unit/solve_probe.h"
 
+using namespace choice;
+
 namespace {
 
 using testing_flow::Arc;

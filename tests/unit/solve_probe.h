@@ -12,6 +12,8 @@
 #include "unit/child_run.h"
 #include "unit/flow_builder.h"
 
+using namespace choice;
+
 namespace testing_flow {
 
 class SolveProbe : public FlowProbe {
@@ -19,7 +21,6 @@ class SolveProbe : public FlowProbe {
   using FlowProbe::FlowProbe;
   using Edgelist::logbase_;
   using Edgelist::xrange_;
-  using Flow::comp_arcs_;
   using Flow::comp_weight_;
   using Flow::flowdiff_;
   using Flow::laplace_;

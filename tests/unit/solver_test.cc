@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "solve/ordered_lookup.h"
+#include "base/ordered_lookup.h"
 #include "solve/weights.h"
 #include "unit/child_run.h"
 #include "unit/solve_probe.h"
+
+using namespace choice;
 
 namespace {
 

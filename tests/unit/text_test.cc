@@ -10,6 +10,8 @@
 
 #include "unit/child_run.h"
 
+using namespace choice;
+
 namespace {
 
 using Pieces = std::vector<std::string>;

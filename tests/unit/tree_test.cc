@@ -11,6 +11,8 @@
 
 #include "unit/flow_builder.h"
 
+using namespace choice;
+
 namespace {
 
 using testing_flow::Arc;

@@ -2,6 +2,8 @@
 // read or load it from memory or from a file of their own.
 #pragma once
 
+using namespace choice;
+
 inline constexpr char kWorkedExample[] =
     "#!\n"
     "# alternatives and their pairwise comparisons\n"

@@ -1,7 +1,9 @@
 // NameIndex: open addressing over the positions of a list of names.
-#include "model/name_index.h"
+#include "base/name_index.h"
 
 #include <functional>
+
+namespace choice {
 
 NameIndex::NameIndex(const std::vector<std::string>& names) : names_(names) {
   std::size_t capacity = 16;
@@ -31,3 +33,5 @@ int NameIndex::find(std::string_view name) const {
   }
   return -1;
 }
+
+}  // namespace choice

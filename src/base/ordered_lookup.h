@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace choice {
+
 // The first entry of m whose key is not less than key (lower_bound), found
 // by stepping forward from hint; any hint is correct, a hint just before key
 // is fast.
@@ -46,3 +48,5 @@ inline void storeByVertexIndex(const std::map<std::string, double>& byName,
     stored->second = value;
   }
 }
+
+}  // namespace choice

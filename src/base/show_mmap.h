@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+namespace choice {
+
 // Prints title right-aligned in a field of width + offset characters and
 // "::", then per distinct key (ascending): the key right-aligned in a field of
 // width characters, " => ", and every value of the key in insertion order,
@@ -58,3 +60,5 @@ inline void showMMap(const std::multimap<std::string, std::string>& m,
   }
   std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
+
+}  // namespace choice

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace choice {
+
 class PositionSet {
  public:
   explicit PositionSet(std::size_t size) {
@@ -62,3 +64,5 @@ class PositionSet {
 
   std::vector<std::vector<std::uint64_t>> levels_;  // levels_[0]: one bit per position
 };
+
+}  // namespace choice

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace choice {
+
 class NameIndex {
  public:
   // Indexes names, which must outlive the index and stay unchanged while it
@@ -26,3 +28,5 @@ class NameIndex {
   std::vector<Slot> slots_;  // open addressing, linear probing, at most half full
   std::size_t mask_ = 0;
 };
+
+}  // namespace choice

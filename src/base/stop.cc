@@ -1,0 +1,64 @@
+// Process stop for input errors, and the handler that throws instead.
+#include "base/stop.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+namespace choice {
+
+namespace {
+
+StopHandler current_handler = nullptr;
+std::ostringstream* capture = nullptr;  // the buffer of the live InputErrorScope
+
+[[noreturn]] void throwCaptured() {
+  std::string message = capture != nullptr ? capture->str() : std::string();
+  throw InputError(message);
+}
+
+}  // namespace
+
+void exitOnInputError() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::exit(0);
+}
+
+void stopRun() {
+  if (current_handler != nullptr) current_handler();
+  exitOnInputError();
+}
+
+StopHandler setStopHandler(StopHandler handler) {
+  const StopHandler previous = current_handler;
+  current_handler = handler;
+  return previous;
+}
+
+void flushBeforeError() { std::cout.flush(); }
+
+struct InputErrorScope::State {
+  std::ostringstream buffer;
+  std::streambuf* out = nullptr;
+  std::streambuf* err = nullptr;
+  StopHandler previous = nullptr;
+};
+
+InputErrorScope::InputErrorScope() : state_(std::make_unique<State>()) {
+  state_->out = std::cout.rdbuf(state_->buffer.rdbuf());
+  state_->err = std::cerr.rdbuf(state_->buffer.rdbuf());
+  state_->previous = setStopHandler(&throwCaptured);
+  capture = &state_->buffer;
+}
+
+InputErrorScope::~InputErrorScope() {
+  std::cout.rdbuf(state_->out);
+  std::cerr.rdbuf(state_->err);
+  setStopHandler(state_->previous);
+  capture = nullptr;
+}
+
+std::string InputErrorScope::captured() const { return state_->buffer.str(); }
+
+}  // namespace choice

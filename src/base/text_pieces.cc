@@ -1,0 +1,62 @@
+// Small text helpers every layer needs.
+#include "base/text_pieces.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace choice {
+
+NumberStatus parseNumber(const std::string& s, double& value) {
+  return parseNumber(s.c_str(), value);
+}
+
+NumberStatus parseNumber(const char* begin, double& value) {
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(begin, &end);
+  if (end == begin) return NumberStatus::kNotANumber;
+  if (errno == ERANGE) return NumberStatus::kOutOfRange;
+  // "inf" and "nan" convert, but they are no measure of anything.
+  if (!std::isfinite(v)) return NumberStatus::kNotANumber;
+  value = v;
+  return NumberStatus::kOk;
+}
+
+bool parseInt(const std::string& s, int& value) {
+  const char* begin = s.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(begin, &end, 10);
+  if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+void splitViews(std::string_view text, char ch, std::vector<std::string_view>& pieces) {
+  // Cut by positions, so that a long text is split in linear time.
+  pieces.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t p = text.find(ch, start);
+    if (p == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      break;
+    }
+    pieces.push_back(text.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
+std::size_t countPieces(std::string_view text, char ch) {
+  if (text.empty()) return 0;
+  const auto separators =
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));
+  return separators + (text.back() == ch ? 0 : 1);
+}
+
+void removeAll(std::string& s, char ch) { s.erase(std::remove(s.begin(), s.end(), ch), s.end()); }
+
+}  // namespace choice

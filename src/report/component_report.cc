@@ -1,0 +1,49 @@
+// The weight and potential reports as functions of values.
+#include "report/component_report.h"
+
+#include <cstdint>
+#include <iomanip>
+
+#include "base/text_pieces.h"
+#include "report/map_print.h"
+#include "solve/component_solve.h"
+
+namespace choice {
+
+void writeInconsistency(std::ostream& out, double index, int vertices, int w,
+                        const std::string& unit) {
+  out << std::setw(w) << "inc = " << index << unit << '\n';
+  if (vertices <= 3) return;
+  out << std::setw(w + 9) << "max inc (5% quantile) = " << indexQuantile05(vertices) << unit
+      << " (Quorvel)" << '\n';
+  out << std::setw(w + 10) << "max inc (10% quantile) = " << indexQuantile10(vertices) << unit
+      << " (Quorvel)" << '\n'
+      << '\n';
+}
+
+std::string weightLabel(const std::string& name) {
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos) return name;
+  const std::size_t next = name.find('.', dot + 1);
+  const std::string first = name.substr(0, dot);
+  const std::string second =
+      name.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
+  int p = 0;
+  int q = 0;
+  if (!parseInt(first, p) || !parseInt(second, q)) return name;
+  if (p == 0 && q == 0) return name;
+  return name + "(" + std::to_string(static_cast<std::int64_t>(q) - 1) + ")";
+}
+
+void writeComponentBlock(std::ostream& out, int component, const std::string& what,
+                         const std::map<std::string, double>& labelled, double index,
+                         int vertices, const BlockLayout& layout, const std::string& unit) {
+  const std::string heading = "Comp_" + std::to_string(component) + " (node -> " + what + ")";
+  if (layout.sort)
+    showSortedMap(out, labelled, heading, layout.title_width, layout.label_width);
+  else
+    showMap(out, labelled, heading, layout.title_width, layout.label_width);
+  writeInconsistency(out, index, vertices, layout.index_width, unit);
+}
+
+}  // namespace choice
