@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its tests, and runs the
-# whole test suite (unit and end-to-end tests). Then builds everything again
-# with AddressSanitizer and UndefinedBehaviorSanitizer and runs the whole
-# suite once more; any sanitizer report fails that run.
+# Installs what is missing, builds the programs and their tests with warnings
+# as errors, and runs the whole test suite (unit and end-to-end tests, the
+# layer check). Then compiles everything with Clang, warnings as errors too,
+# so that a warning either compiler sees stops the run. Then builds
+# everything again with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the whole suite once more; any sanitizer report fails that run.
 #   CHOICE_SANITIZE=0 bash scripts/test.sh   skips the sanitizer run
+#   CHOICE_CLANG=0 bash scripts/test.sh      skips the Clang build
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=ON > /dev/null
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=ON \
+  -DCHOICE_WERROR=ON > /dev/null
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+# Clang: compiled without optimisation, which is all a warning needs.
+if [[ ${CHOICE_CLANG:-1} != 0 ]]; then
+  CXX=clang++ cmake -S "$root" -B "$root/build-clang" -DCMAKE_BUILD_TYPE=Debug \
+    -DCHOICE_BUILD_TESTS=ON -DCHOICE_WERROR=ON > /dev/null
+  cmake --build "$root/build-clang" -j"$jobs"
+fi
 
 [[ ${CHOICE_SANITIZE:-1} == 0 ]] && exit 0
 

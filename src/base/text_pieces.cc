@@ -52,8 +52,7 @@ void splitViews(std::string_view text, char ch, std::vector<std::string_view>& p
 
 std::size_t countPieces(std::string_view text, char ch) {
   if (text.empty()) return 0;
-  const auto separators =
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));
+  const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));
   return separators + (text.back() == ch ? 0 : 1);
 }
 

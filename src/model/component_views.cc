@@ -36,8 +36,7 @@ void Flow::setComponentViews() {
       view.names.push_back(name->second);
     }
   }
-  const std::size_t arcs = std::min<std::size_t>(
-      enum_, std::min(idxin_.size(), idxout_.size()));
+  const std::size_t arcs = std::min<std::size_t>(enum_, std::min(idxin_.size(), idxout_.size()));
   auto view = views_.end();
   for (std::size_t i = 0; i < arcs; ++i) {
     const int h = idxin_[i];

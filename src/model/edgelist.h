@@ -16,6 +16,9 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
  public:
   explicit Edgelist(std::string name);
 
+  // Lists are joined and held through pointers to this base.
+  virtual ~Edgelist() = default;
+
   // Runs the name, node, size and loop checks in this order; each prints its
   // message and ends the run when it fails.
   virtual void checkEdgelist();

@@ -36,7 +36,7 @@ struct BlockLayout {
   int index_width = 10;
 };
 void writeComponentBlock(std::ostream& out, int component, const std::string& what,
-                         const std::map<std::string, double>& labelled, double index,
-                         int vertices, const BlockLayout& layout, const std::string& unit);
+                         const std::map<std::string, double>& labelled, double index, int vertices,
+                         const BlockLayout& layout, const std::string& unit);
 
 }  // namespace choice

@@ -11,12 +11,12 @@ namespace choice {
 namespace {
 
 // Quantiles of the index for components of 4 to 15 vertices.
-const std::map<int, double> kQuantile05 = {
-    {4, 5.32},   {5, 9.9},    {6, 12.7},  {7, 14.68}, {8, 16.13},  {9, 17.23},
-    {10, 18.03}, {11, 18.78}, {12, 19.3}, {13, 19.79}, {14, 20.2}, {15, 20.55}};
-const std::map<int, double> kQuantile10 = {
-    {4, 7.65},   {5, 11.75},  {6, 14.25},  {7, 16.01},  {8, 17.3},   {9, 18.29},
-    {10, 19.0},  {11, 19.67}, {12, 20.13}, {13, 20.57}, {14, 20.95}, {15, 21.25}};
+const std::map<int, double> kQuantile05 = {{4, 5.32},  {5, 9.9},    {6, 12.7},   {7, 14.68},
+                                           {8, 16.13}, {9, 17.23},  {10, 18.03}, {11, 18.78},
+                                           {12, 19.3}, {13, 19.79}, {14, 20.2},  {15, 20.55}};
+const std::map<int, double> kQuantile10 = {{4, 7.65},   {5, 11.75},  {6, 14.25},  {7, 16.01},
+                                           {8, 17.3},   {9, 18.29},  {10, 19.0},  {11, 19.67},
+                                           {12, 20.13}, {13, 20.57}, {14, 20.95}, {15, 21.25}};
 
 double lookup(const std::map<int, double>& table, int n) {
   const auto it = table.find(n);
@@ -123,7 +123,8 @@ std::map<std::string, double> componentWeights(const std::map<std::string, doubl
   }
   std::map<std::string, double> weights;
   std::size_t k = 0;
-  for (const auto& entry : potentials) weights.emplace_hint(weights.end(), entry.first, w[k++] / sum);
+  for (const auto& entry : potentials)
+    weights.emplace_hint(weights.end(), entry.first, w[k++] / sum);
   return weights;
 }
 

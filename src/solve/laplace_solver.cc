@@ -53,6 +53,10 @@ LaplaceSolver::LaplaceSolver(const ComponentView& view) : n_(view.vertexCount())
 
 LaplaceSolver::~LaplaceSolver() = default;
 
+int LaplaceSolver::builds() const {
+  return (ldlt_ ? 1 : 0) + (grounded_ ? grounded_->builds() : 0);
+}
+
 Eigen::VectorXd LaplaceSolver::solveDense(const Eigen::VectorXd& rhs) {
   // The dense route of the sparse one's failures builds its matrix then.
   if (!dense_) dense_ = std::make_unique<Eigen::MatrixXd>(Eigen::MatrixXd(sparse_));
@@ -90,8 +94,8 @@ Eigen::VectorXd LaplaceSolver::solve(const Eigen::VectorXd& rhs) {
   shiftToMeanZero(x);
   // The residual of the equations, measured on the matrix at hand.
   const double scale = rhs.norm();
-  const Eigen::VectorXd r = dense_ ? Eigen::VectorXd(*dense_ * x - rhs)
-                                   : Eigen::VectorXd(sparse_ * x - rhs);
+  const Eigen::VectorXd r =
+      dense_ ? Eigen::VectorXd(*dense_ * x - rhs) : Eigen::VectorXd(sparse_ * x - rhs);
   residual_ = scale > 0.0 ? r.norm() / scale : r.norm();
   return x;
 }

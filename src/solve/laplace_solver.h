@@ -57,6 +57,9 @@ class LaplaceSolver {
   double residual() const { return residual_; }
   // Conjugate-gradient iterations of the last solve, 0 for a factorisation.
   int iterations() const { return iterations_; }
+  // How many factorisations and preconditioners have been built so far:
+  // a solve reuses them, so this stays at 1 on the usual paths.
+  int builds() const;
 
  private:
   Eigen::VectorXd solveDense(const Eigen::VectorXd& rhs);

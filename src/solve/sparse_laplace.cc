@@ -196,25 +196,37 @@ SparseLaplaceResult SparseLaplace::solve(const Eigen::VectorXd& rhs) {
   Eigen::VectorXd xg;
   bool ok = false;
   if (tree_like_) {
-    if (!m.budgeted) m.budgeted = std::make_unique<DirectSolver>(m.a, true);
+    if (!m.budgeted) {
+      m.budgeted = std::make_unique<DirectSolver>(m.a, true);
+      ++builds_;
+    }
     if (m.budgeted->solve(b, xg)) {
       result.method = LaplaceMethod::kDirect;
       ok = true;
     }
   }
   if (!ok) {
-    if (!m.jacobi) m.jacobi = std::make_unique<JacobiCG>(m.a);
+    if (!m.jacobi) {
+      m.jacobi = std::make_unique<JacobiCG>(m.a);
+      ++builds_;
+    }
     result.method = LaplaceMethod::kConjugateGradient;
     ok = m.jacobi->solve(b, xg, result.iterations);
   }
   if (!ok) {
-    if (!m.cholesky) m.cholesky = std::make_unique<CholeskyCG>(m.a);
+    if (!m.cholesky) {
+      m.cholesky = std::make_unique<CholeskyCG>(m.a);
+      ++builds_;
+    }
     result.method = LaplaceMethod::kIncompleteCholesky;
     ok = m.cholesky->solve(b, xg, result.iterations);
   }
   if (!ok) {
     result.method = LaplaceMethod::kDirect;
-    if (!m.direct) m.direct = std::make_unique<DirectSolver>(m.a, false);
+    if (!m.direct) {
+      m.direct = std::make_unique<DirectSolver>(m.a, false);
+      ++builds_;
+    }
     ok = m.direct->solve(b, xg);
   }
   result.ok = ok;

@@ -71,11 +71,15 @@ class SparseLaplace {
   // rhs: sums to zero.
   SparseLaplaceResult solve(const Eigen::VectorXd& rhs);
 
+  // How many factorisations and preconditioners have been built so far.
+  int builds() const { return builds_; }
+
  private:
   struct Methods;
   int n_ = 0;
   int ground_ = 0;
   bool tree_like_ = false;
+  int builds_ = 0;
   std::unique_ptr<Methods> methods_;
 };
 
