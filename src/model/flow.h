@@ -128,6 +128,10 @@ class Flow : public Edgelist {
     const auto comp = components_.find(c);
     return comp == components_.end() ? 0 : static_cast<int>(comp->second.size());
   }
+  // Per vertex, set by setTopology (see adjout_ below for the layout).
+  const std::vector<std::vector<int>>& getAdjout() const { return adjout_; }
+  const std::vector<std::vector<int>>& getAdjin() const { return adjin_; }
+  const std::vector<std::vector<int>>& getAdj() const { return adj_; }
   const std::map<int, std::string>& getNodename() const { return nodename_; }
   const std::map<std::string, int>& getNodeidx() const { return nodeidx_; }
   const std::map<int, std::shared_ptr<Tree>>& getTrees() const { return trees_; }

@@ -24,14 +24,15 @@ TEST(Topology, AdjacencyNamesAndDivergence) {
   // Arcs 0: a -> b (2), 1: b -> a (0.5), 2: b -> c (1); d has no arc.
   auto flow = buildFlow({"a", "b", "c", "d"}, {{0, 1, 2.0}, {1, 0, 0.5}, {1, 2, 1.0}});
   flow->setTopology();
-  EXPECT_EQ(flow->adjout_, (Lists{{1}, {0, 2}, {}, {}, {}}));
-  EXPECT_EQ(flow->adjin_, (Lists{{1}, {0}, {1}, {}, {}}));
+  EXPECT_EQ(flow->getAdjout(), (Lists{{1}, {0, 2}, {}, {}, {}}));
+  EXPECT_EQ(flow->getAdjin(), (Lists{{1}, {0}, {1}, {}, {}}));
   // Antiparallel arcs put each end twice into the other's list.
-  EXPECT_EQ(flow->adj_, (Lists{{1, 1}, {0, 0, 2}, {1}, {}, {}}));
-  EXPECT_EQ(flow->divergence_, (std::map<int, double>{{0, -1.5}, {1, 0.5}, {2, 1.0}}));
-  EXPECT_EQ(flow->nodename_,
+  EXPECT_EQ(flow->getAdj(), (Lists{{1, 1}, {0, 0, 2}, {1}, {}, {}}));
+  EXPECT_EQ(flow->getDivergence(), (std::map<int, double>{{0, -1.5}, {1, 0.5}, {2, 1.0}}));
+  EXPECT_EQ(flow->getNodename(),
             (std::map<int, std::string>{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}}));
-  EXPECT_EQ(flow->nodeidx_, (std::map<std::string, int>{{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}}));
+  EXPECT_EQ(flow->getNodeidx(),
+            (std::map<std::string, int>{{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}}));
   EXPECT_TRUE(flow->isFlowLoaded("topology"));
 }
 
@@ -41,9 +42,9 @@ TEST(Topology, DivergencesSumToZero) {
   auto flow = buildFlow(10, arcs);
   flow->setTopology();
   double sum = 0.0;
-  for (const auto& [v, d] : flow->divergence_) sum += d;
+  for (const auto& [v, d] : flow->getDivergence()) sum += d;
   EXPECT_NEAR(sum, 0.0, 1e-12);
-  EXPECT_EQ(flow->divergence_.count(9), 0u);  // vertex 9 has no arc
+  EXPECT_EQ(flow->getDivergence().count(9), 0u);  // vertex 9 has no arc
 }
 
 TEST(Topology, RefusesArcsThatAreNotLoaded) {
@@ -71,10 +72,9 @@ TEST(Topology, RefusesArcsThatAreNotLoaded) {
 TEST(Topology, ArcToAMissingVertexStopsWithTheIndexMessage) {
   ChildResult r = runInChild([] {
     auto flow = buildFlow(3, {{0, 1, 1.0}});
-    flow->idxin_.push_back(7);
-    flow->idxout_.push_back(0);
-    flow->df_.push_back(1.0);
-    flow->enum_ = 2;
+    flow->idxin(std::vector<int>{7});  // the vector form also sets the arc count, 2
+    flow->idxout(0);
+    flow->df(1.0);
     flow->setTopology();
   });
   EXPECT_EQ(r.status, 0);
@@ -88,13 +88,13 @@ TEST(Topology, ComponentsFollowTheForest) {
   // component is found first.
   auto flow = buildFlow(6, {{4, 5, 1.0}, {0, 1, 1.0}, {1, 2, 1.0}});
   flow->makeFlow();
-  EXPECT_EQ(flow->ncomp_, 2);
-  EXPECT_EQ(flow->components_, (std::map<int, std::set<int>>{{1, {0, 1, 2}}, {2, {4, 5}}}));
-  EXPECT_EQ(flow->compidx_, (std::map<int, std::map<int, int>>{
-                                {1, {{0, 0}, {1, 1}, {2, 2}}}, {2, {{4, 0}, {5, 1}}}}));
-  EXPECT_EQ(flow->inc_idx_, (std::map<int, double>{{1, -1.0}, {2, -1.0}}));
-  EXPECT_EQ(flow->isolated_, (std::set<int>{3}));
-  EXPECT_EQ(flow->nodename_.at(3), "3");
+  EXPECT_EQ(flow->getNcomp(), 2);
+  EXPECT_EQ(flow->getComponents(), (std::map<int, std::set<int>>{{1, {0, 1, 2}}, {2, {4, 5}}}));
+  EXPECT_EQ(flow->getCompidx(), (std::map<int, std::map<int, int>>{{1, {{0, 0}, {1, 1}, {2, 2}}},
+                                                                   {2, {{4, 0}, {5, 1}}}}));
+  EXPECT_EQ(flow->getIncIdx(), (std::map<int, double>{{1, -1.0}, {2, -1.0}}));
+  EXPECT_EQ(flow->getIsolated(), (std::set<int>{3}));
+  EXPECT_EQ(flow->getNodename().at(3), "3");
   const std::string out = captureStdout([&] { flow->showComponents(); });
   EXPECT_EQ(out,
             "  Showing components:\n"
@@ -132,7 +132,7 @@ TEST(Topology, IsComplete) {
   for (const auto& c : cases) {
     auto flow = buildFlow(c.n, c.arcs, c.aggmethod);
     flow->makeFlow();
-    ASSERT_EQ(flow->ncomp_, 1) << c.what;
+    ASSERT_EQ(flow->getNcomp(), 1) << c.what;
     EXPECT_EQ(flow->isComplete(1), c.complete) << c.what;
   }
 }
@@ -142,14 +142,14 @@ TEST(Topology, IsCompleteDoesNotOverflow) {
   // to 2(d - 1 + k) = 196,610, but the component has far fewer arcs than
   // vertex pairs.
   FlowProbe flow("F");
-  flow.aggmethod_ = "sum";
+  flow.setAggmethod("sum");
   std::set<int>& vertices = flow.components_[1];
   for (int v = 0; v < 65538; ++v) vertices.insert(vertices.end(), v);
   flow.chords_[1].assign(32768, 0);
   EXPECT_FALSE(flow.isComplete(1));
   // A complete component of 1,000 vertices: 999 tree arcs, 498,501 chords.
   FlowProbe big("G");
-  big.aggmethod_ = "sum";
+  big.setAggmethod("sum");
   for (int v = 0; v < 1000; ++v) big.components_[1].insert(v);
   big.chords_[1].assign(499500 - 999, 0);
   EXPECT_TRUE(big.isComplete(1));
