@@ -75,7 +75,7 @@ TEST(BasicCycles, FlowGainVariants) {
   // A tree arc is no chord: no cycle, gain 0, and nothing is added.
   EXPECT_EQ(flow->flowGainAlongCycle(2, 0.0, false), 0.0);
   EXPECT_EQ(flow->flowGainAlongCycle(2, 1.0, false), 0.0);
-  EXPECT_EQ(flow->pathcycles_.size(), 1u);
+  EXPECT_EQ(flow->getPathcycles().size(), 1u);
 }
 
 TEST(BasicCycles, ShowCyclesSortsChords) {
@@ -83,7 +83,7 @@ TEST(BasicCycles, ShowCyclesSortsChords) {
   // from the end of the list, so chords_ holds them in descending order.
   auto flow = buildFlow(4, {{0, 1, 1}, {0, 2, 1}, {0, 3, 1}, {1, 2, 1}, {1, 3, 1}, {2, 3, 1}});
   flow->makeFlow();
-  EXPECT_EQ(flow->chords_.at(1), (std::vector<int>{3, 1, 0}));
+  EXPECT_EQ(flow->getChords().at(1), (std::vector<int>{3, 1, 0}));
   EXPECT_EQ(captureStdout([&] { flow->showCycles(); }),
             "# showing cycles: (chord -> cycle) --------\n"
             "(chord -> cycle ... node(edge)node )\n"
@@ -122,12 +122,12 @@ TEST(BasicCycles, CyclesOfRandomMultigraphsCloseThroughTheTree) {
     for (const Arc& a : arcs) input << a.tail << "->" << a.head << " ";
 
     std::size_t chords = 0;
-    for (const auto& [c, list] : flow->chords_) chords += list.size();
+    for (const auto& [c, list] : flow->getChords()) chords += list.size();
     ASSERT_EQ(flow->getCycles().size(), chords) << input.str();
     ASSERT_EQ(flow->getPathcycles().size(), chords) << input.str();
     for (const auto& [ch, walk] : flow->getCycles()) {
       const Entries& entries = flow->getPathcycles().at(ch);
-      const Tree& tree = *flow->trees_.at(flow->chordcomp_.at(ch));
+      const Tree& tree = *flow->getTrees().at(flow->getChordcomp().at(ch));
       ASSERT_GE(walk.size(), 2u) << input.str();
       EXPECT_EQ(walk.front(), arcs[ch].tail) << input.str();
       EXPECT_EQ(walk[1], arcs[ch].head) << input.str();
@@ -174,12 +174,12 @@ TEST(BasicCycles, AllCyclesAtOnceEqualTheChordByChordBuild) {
     const auto entries = flow->getPathcycles();
     flow->cycles_.clear();
     flow->pathcycles_.clear();
-    for (const auto& [c, chords] : flow->chords_)
+    for (const auto& [c, chords] : flow->getChords())
       for (int ch : chords) flow->setBasicCycle(ch);
     std::ostringstream input;
     for (const Arc& a : arcs) input << a.tail << "->" << a.head << " ";
-    EXPECT_EQ(cycles, flow->cycles_) << input.str();
-    EXPECT_EQ(entries, flow->pathcycles_) << input.str();
+    EXPECT_EQ(cycles, flow->getCycles()) << input.str();
+    EXPECT_EQ(entries, flow->getPathcycles()) << input.str();
   }
 }
 
@@ -196,11 +196,11 @@ TEST(BasicCycles, ForestAssembledByHandFallsBackToChordByChord) {
   flow->ncomp_ = 2;
   flow->setBasicCycles();
   // Tree 2 grows from the tail of arc 0 and closes arc 2.
-  EXPECT_EQ(flow->chords_.at(1), (std::vector<int>{0}));
-  EXPECT_EQ(flow->chords_.at(2), (std::vector<int>{2}));
-  EXPECT_EQ(flow->cycles_.at(0), (std::vector<int>{0, 1, 2, 0}));
-  EXPECT_EQ(flow->cycles_.at(2), (std::vector<int>{0, 2, 1, 0}));
-  EXPECT_EQ(flow->pathcycles_.at(2), (Entries{{2, true}, {1, false}, {0, false}}));
+  EXPECT_EQ(flow->getChords().at(1), (std::vector<int>{0}));
+  EXPECT_EQ(flow->getChords().at(2), (std::vector<int>{2}));
+  EXPECT_EQ(flow->getCycles().at(0), (std::vector<int>{0, 1, 2, 0}));
+  EXPECT_EQ(flow->getCycles().at(2), (std::vector<int>{0, 2, 1, 0}));
+  EXPECT_EQ(flow->getPathcycles().at(2), (Entries{{2, true}, {1, false}, {0, false}}));
 }
 
 TEST(BasicCycles, SortCycle) {

@@ -107,10 +107,9 @@ std::string describe(const std::vector<int>& heads, const std::vector<int>& tail
 std::shared_ptr<FlowProbe> rawFlow(int n, const std::vector<int>& heads,
                                    const std::vector<int>& tails) {
   auto flow = buildFlow(n, {});
-  flow->idxin_ = heads;
-  flow->idxout_ = tails;
-  flow->df_.assign(heads.size(), 1.0);
-  flow->enum_ = heads.size();
+  flow->idxin(heads);  // the vector form also sets the arc count
+  flow->idxout(tails);
+  flow->df(std::vector<double>(heads.size(), 1.0));
   return flow;
 }
 
@@ -139,14 +138,14 @@ TEST(SpanningForest, SmallExamples) {
     auto flow = buildFlow(c.n, c.arcs);
     flow->setTopology();
     flow->setSpanningForest();
-    ASSERT_EQ(flow->ncomp_, static_cast<int>(c.roots.size())) << c.name;
-    for (int n = 1; n <= flow->ncomp_; ++n) {
-      const Tree& tree = *flow->trees_.at(n);
+    ASSERT_EQ(flow->getNcomp(), static_cast<int>(c.roots.size())) << c.name;
+    for (int n = 1; n <= flow->getNcomp(); ++n) {
+      const Tree& tree = *flow->getTrees().at(n);
       EXPECT_EQ(tree.root_, c.roots[n - 1]) << c.name << " tree " << n;
       EXPECT_EQ(tree.vertices_, c.vertices[n - 1]) << c.name << " tree " << n;
       EXPECT_EQ(tree.edges_, c.edges[n - 1]) << c.name << " tree " << n;
-      EXPECT_EQ(flow->chords_.at(n), c.chords[n - 1]) << c.name << " tree " << n;
-      for (int ch : c.chords[n - 1]) EXPECT_EQ(flow->chordcomp_.at(ch), n) << c.name;
+      EXPECT_EQ(flow->getChords().at(n), c.chords[n - 1]) << c.name << " tree " << n;
+      for (int ch : c.chords[n - 1]) EXPECT_EQ(flow->getChordcomp().at(ch), n) << c.name;
     }
   }
 }
@@ -156,7 +155,7 @@ TEST(SpanningForest, TreeRecordsItsArcs) {
   auto flow = buildFlow(4, {{0, 1, 1}, {1, 2, 1}, {3, 0, 1}});
   flow->setTopology();
   flow->setSpanningForest();
-  const Tree& tree = *flow->trees_.at(1);
+  const Tree& tree = *flow->getTrees().at(1);
   EXPECT_EQ(tree.nnode_, 4 + 4);
   EXPECT_EQ(tree.edgehead_, (std::map<int, int>{{0, 1}, {1, 2}, {2, 0}}));
   EXPECT_EQ(tree.edgetail_, (std::map<int, int>{{0, 0}, {1, 1}, {2, 3}}));
@@ -202,20 +201,21 @@ TEST(SpanningForest, MatchesTheRescansOnRandomMultigraphs) {
     const std::vector<RefTree> ref = literalForest(heads, tails);
     const std::string input = describe(heads, tails);
     if (ref.empty()) {
-      EXPECT_TRUE(flow->trees_.empty()) << input;
-      EXPECT_EQ(flow->ncomp_, 1) << input;
+      EXPECT_TRUE(flow->getTrees().empty()) << input;
+      EXPECT_EQ(flow->getNcomp(), 1) << input;
       continue;
     }
-    ASSERT_EQ(flow->ncomp_, static_cast<int>(ref.size())) << input;
-    ASSERT_EQ(flow->trees_.size(), ref.size()) << input;
+    ASSERT_EQ(flow->getNcomp(), static_cast<int>(ref.size())) << input;
+    ASSERT_EQ(flow->getTrees().size(), ref.size()) << input;
     std::map<int, int> chordcomp;
     for (int k = 0; k < static_cast<int>(ref.size()); ++k) {
       const int number = k + 1;
-      EXPECT_EQ(compareTree(*flow->trees_.at(number), flow->chords_.at(number), ref[k], n), "")
+      EXPECT_EQ(compareTree(*flow->getTrees().at(number), flow->getChords().at(number), ref[k], n),
+                "")
           << "tree " << number << " of " << input;
       for (int ch : ref[k].chords) chordcomp[ch] = number;
     }
-    EXPECT_EQ(flow->chordcomp_, chordcomp) << input;
+    EXPECT_EQ(flow->getChordcomp(), chordcomp) << input;
   }
 }
 
@@ -247,14 +247,14 @@ TEST(SpanningForest, SetSpanningTreeFollowsTheListItIsGiven) {
     const bool more = flow->setSpanningTree(7, L);
     EXPECT_EQ(L, ref_list) << input;
     EXPECT_EQ(more, !ref_list.empty()) << input;
-    ASSERT_EQ(flow->trees_.count(7), 1u) << input;
-    EXPECT_EQ(compareTree(*flow->trees_.at(7), flow->chords_.at(7), ref, n), "") << input;
-    for (int ch : ref.chords) EXPECT_EQ(flow->chordcomp_.at(ch), 7) << input;
+    ASSERT_EQ(flow->getTrees().count(7), 1u) << input;
+    EXPECT_EQ(compareTree(*flow->getTrees().at(7), flow->getChords().at(7), ref, n), "") << input;
+    for (int ch : ref.chords) EXPECT_EQ(flow->getChordcomp().at(ch), 7) << input;
   }
   auto flow = buildFlow(2, {{0, 1, 1}});
   std::vector<int> empty;
   EXPECT_FALSE(flow->setSpanningTree(1, empty));
-  EXPECT_TRUE(flow->trees_.empty());
+  EXPECT_TRUE(flow->getTrees().empty());
 }
 
 TEST(SpanningForest, LongChainsAndManyComponents) {
@@ -281,15 +281,15 @@ TEST(SpanningForest, LongChainsAndManyComponents) {
     auto flow = buildFlow(n, c.arcs);
     flow->setTopology();
     flow->setSpanningForest();
-    ASSERT_EQ(flow->ncomp_, 1) << c.name;
-    const Tree& tree = *flow->trees_.at(1);
+    ASSERT_EQ(flow->getNcomp(), 1) << c.name;
+    const Tree& tree = *flow->getTrees().at(1);
     EXPECT_EQ(tree.root_, c.root) << c.name;
     EXPECT_EQ(tree.vertices_.size(), static_cast<std::size_t>(n)) << c.name;
     ASSERT_EQ(tree.edges_.size(), static_cast<std::size_t>(n - 1)) << c.name;
     EXPECT_EQ(std::vector<int>(tree.edges_.begin(), tree.edges_.begin() + 3), c.first_edges)
         << c.name;
     EXPECT_EQ(tree.edges_.back(), c.last_edge) << c.name;
-    EXPECT_TRUE(flow->chords_.at(1).empty()) << c.name;
+    EXPECT_TRUE(flow->getChords().at(1).empty()) << c.name;
   }
 
   std::vector<Arc> pairs;
@@ -297,10 +297,10 @@ TEST(SpanningForest, LongChainsAndManyComponents) {
   auto many = buildFlow(100000, pairs);
   many->setTopology();
   many->setSpanningForest();
-  ASSERT_EQ(many->ncomp_, 50000);
-  EXPECT_EQ(many->trees_.at(1)->root_, 2 * 49999);
-  EXPECT_EQ(many->trees_.at(50000)->root_, 0);
-  EXPECT_EQ(many->trees_.at(50000)->edges_, (std::vector<int>{0}));
+  ASSERT_EQ(many->getNcomp(), 50000);
+  EXPECT_EQ(many->getTrees().at(1)->root_, 2 * 49999);
+  EXPECT_EQ(many->getTrees().at(50000)->root_, 0);
+  EXPECT_EQ(many->getTrees().at(50000)->edges_, (std::vector<int>{0}));
 }
 
 TEST(SpanningForest, Report) {
@@ -339,10 +339,10 @@ TEST(SpanningForest, NoArcsBuildsNoTreeAndTheRunStopsWithLoadError) {
     auto flow = buildFlow(3, {});
     flow->setTopology();
     flow->setSpanningForest();
-    if (!flow->trees_.empty()) std::cout << "tree built";
+    if (!flow->getTrees().empty()) std::cout << "tree built";
     flow->setBasicCycles();
     flow->setConnectedComponents();
-    if (!flow->components_.empty()) std::cout << "component built";
+    if (!flow->getComponents().empty()) std::cout << "component built";
     flow->testInput();
   });
   EXPECT_EQ(r.status, 0);

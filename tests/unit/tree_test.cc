@@ -83,7 +83,7 @@ TEST(Tree, MakeXReproducesEveryArcOfALongPath) {
   arcs.push_back({0, 1, 1.0});
   auto flow = buildFlow(n, arcs);
   flow->makeFlow();
-  Tree& tree = *flow->trees_.at(1);
+  Tree& tree = *flow->getTrees().at(1);
   ASSERT_EQ(tree.depth_.at(n - 1), n - 1);
   std::map<int, double> X{{0, 0.0}};
   std::map<int, bool> visited;
