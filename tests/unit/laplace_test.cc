@@ -44,13 +44,14 @@ std::string describe(const std::vector<Arc>& arcs) {
 }
 
 // Checks X(head) - X(tail) = flow for every arc and a zero mean.
-void expectReproducesArcs(SolveProbe& flow, double tolerance, const std::string& input) {
+void expectReproducesArcs(Flow& flow, double tolerance, const std::string& input) {
   double sum = 0.0;
-  for (const auto& entry : flow.potential_) sum += entry.second;
+  for (const auto& entry : flow.getPotential()) sum += entry.second;
   EXPECT_NEAR(sum, 0.0, tolerance) << input;
-  for (std::size_t i = 0; i < flow.idxin_.size(); ++i) {
-    const double d = flow.potential_[flow.idxin_[i]] - flow.potential_[flow.idxout_[i]];
-    EXPECT_NEAR(d, flow.df_[i], tolerance) << "arc " << i << " of " << input;
+  for (std::size_t i = 0; i < flow.getidxin().size(); ++i) {
+    const double d =
+        flow.getPotential().at(flow.getidxin()[i]) - flow.getPotential().at(flow.getidxout()[i]);
+    EXPECT_NEAR(d, flow.getdf()[i], tolerance) << "arc " << i << " of " << input;
   }
 }
 
@@ -63,10 +64,10 @@ TEST(LaplaceSolver, OneArcMatrixRightHandSideAndPotential) {
   expected << 1, -1, -1, 1;
   EXPECT_EQ(flow->laplace_, expected);
   EXPECT_EQ(flow->flowdiff_, Eigen::Vector2d(-1, 1));
-  EXPECT_DOUBLE_EQ(flow->potential_[0], -0.5);
-  EXPECT_DOUBLE_EQ(flow->potential_[1], 0.5);
-  EXPECT_DOUBLE_EQ(flow->comp_potential_[1]["0"], -0.5);
-  EXPECT_DOUBLE_EQ(flow->inc_idx_[1], 0.0);
+  EXPECT_DOUBLE_EQ(flow->getPotential().at(0), -0.5);
+  EXPECT_DOUBLE_EQ(flow->getPotential().at(1), 0.5);
+  EXPECT_DOUBLE_EQ(flow->getCompPotential().at(1).at("0"), -0.5);
+  EXPECT_DOUBLE_EQ(flow->getIncIdx().at(1), 0.0);
 }
 
 TEST(LaplaceSolver, AntiparallelArcsCountTwiceInTheLaplacian) {
@@ -78,8 +79,8 @@ TEST(LaplaceSolver, AntiparallelArcsCountTwiceInTheLaplacian) {
   Eigen::MatrixXd expected(2, 2);
   expected << 2, -2, -2, 2;
   EXPECT_EQ(flow->laplace_, expected);
-  EXPECT_NEAR(flow->potential_[0], -0.125, 1e-15);
-  EXPECT_NEAR(flow->potential_[1], 0.125, 1e-15);
+  EXPECT_NEAR(flow->getPotential().at(0), -0.125, 1e-15);
+  EXPECT_NEAR(flow->getPotential().at(1), 0.125, 1e-15);
 }
 
 TEST(LaplaceSolver, ConsistentFlowsAreReproducedByBothSolvers) {
@@ -101,9 +102,9 @@ TEST(LaplaceSolver, ConsistentFlowsAreReproducedByBothSolvers) {
       LimitGuard guard(limit);
       auto flow = solvedFlow(shape.n, arcs, "undef");
       const std::string input = std::string(shape.name) + " limit " + std::to_string(limit);
-      ASSERT_EQ(flow->ncomp_, 1) << input;
+      ASSERT_EQ(flow->getNcomp(), 1) << input;
       expectReproducesArcs(*flow, 1e-9, input);
-      EXPECT_EQ(flow->inc_idx_[1], 0.0) << input;
+      EXPECT_EQ(flow->getIncIdx().at(1), 0.0) << input;
     }
   }
 }
@@ -119,7 +120,7 @@ TEST(LaplaceSolver, PotentialIsTheLeastSquaresFit) {
     auto flow = solvedFlow(30, arcs, "undef");
     std::vector<double> residual_divergence(30, 0.0);
     for (const Arc& a : arcs) {
-      const double r = a.flow - (flow->potential_[a.head] - flow->potential_[a.tail]);
+      const double r = a.flow - (flow->getPotential().at(a.head) - flow->getPotential().at(a.tail));
       residual_divergence[a.head] += r;
       residual_divergence[a.tail] -= r;
     }
@@ -137,7 +138,8 @@ TEST(LaplaceSolver, DoublingTheFlowDoublesThePotential) {
   auto twice = solvedFlow(8, arcs, "undef");
   EXPECT_EQ(twice->laplace_, laplacian);
   for (int v = 0; v < 8; ++v)
-    EXPECT_NEAR(twice->potential_[v], 2.0 * once->potential_[v], 1e-12) << describe(arcs);
+    EXPECT_NEAR(twice->getPotential().at(v), 2.0 * once->getPotential().at(v), 1e-12)
+        << describe(arcs);
 }
 
 TEST(LaplaceSolver, DenseAndSparseSolversPrintTheSameReports) {

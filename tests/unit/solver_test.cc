@@ -64,8 +64,9 @@ TEST(CompleteSolver, AgreesWithTheLaplaceSolver) {
     laplace->makeFlow();
     laplace->solve_laplace(1);
     for (int v = 0; v < n; ++v)
-      EXPECT_NEAR(closed->potential_[v], laplace->potential_[v], 1e-12) << "n " << n << " v " << v;
-    EXPECT_NEAR(closed->inc_idx_[1], laplace->inc_idx_[1], 0.011) << "n " << n;
+      EXPECT_NEAR(closed->getPotential().at(v), laplace->getPotential().at(v), 1e-12)
+          << "n " << n << " v " << v;
+    EXPECT_NEAR(closed->getIncIdx().at(1), laplace->getIncIdx().at(1), 0.011) << "n " << n;
     // solve_complete also leaves the component's right-hand side behind.
     EXPECT_EQ(closed->flowdiff_, laplace->flowdiff_) << "n " << n;
   }
@@ -80,33 +81,34 @@ TEST(CompleteSolver, Triangles) {
   for (const auto& c : cases) {
     auto flow = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 1.0}, {0, 2, c.uw}});
     ASSERT_TRUE(flow->isComplete(1)) << c.uw;
-    for (int v = 0; v < 3; ++v) EXPECT_NEAR(flow->potential_[v], c.potential[v], 1e-15) << c.uw;
+    for (int v = 0; v < 3; ++v)
+      EXPECT_NEAR(flow->getPotential().at(v), c.potential[v], 1e-15) << c.uw;
   }
 }
 
 // The complete-graph step as written: every divergence in vertex order,
 // skipping vertices of other components.
-std::map<std::string, double> literalComplete(SolveProbe& f, int c) {
-  const std::set<int>& s = f.components_[c];
+std::map<std::string, double> literalComplete(const Flow& f, int c) {
+  const std::set<int>& s = f.getComponents().at(c);
   const int n = static_cast<int>(s.size());
   std::map<std::string, double> named;
-  for (const auto& entry : f.divergence_)
-    if (s.count(entry.first)) named[f.nodename_[entry.first]] = entry.second / n;
+  for (const auto& entry : f.getDivergence())
+    if (s.count(entry.first)) named[f.getNodename().at(entry.first)] = entry.second / n;
   return named;
 }
 
 // The component flow vectors as written: every arc of the flow tested for
 // both ends in the component.
-std::map<std::string, Eigen::VectorXd> literalFlowVector(SolveProbe& f, int c) {
-  const std::set<int>& s = f.components_[c];
+std::map<std::string, Eigen::VectorXd> literalFlowVector(Flow& f, int c) {
+  const std::set<int>& s = f.getComponents().at(c);
   std::vector<double> ax;
   std::vector<double> fl;
-  for (std::size_t i = 0; i < f.enum_; ++i) {
-    const int h = f.idxin_[i];
-    const int t = f.idxout_[i];
+  for (std::size_t i = 0; i < f.getEnum(); ++i) {
+    const int h = f.getidxin()[i];
+    const int t = f.getidxout()[i];
     if (s.count(h) && s.count(t)) {
-      ax.push_back(f.potential_[h] - f.potential_[t]);
-      fl.push_back(f.df_[i]);
+      ax.push_back(f.getPotential().at(h) - f.getPotential().at(t));
+      fl.push_back(f.getdf()[i]);
     }
   }
   return {{"AX", Eigen::Map<Eigen::VectorXd>(ax.data(), ax.size())},
@@ -124,14 +126,14 @@ TEST(SolveDriver, PerComponentStepsMatchTheirLiteralForms) {
     std::vector<Arc> arcs = mixedArcs(sizes, rng);
     std::shuffle(arcs.begin(), arcs.end(), rng);
     auto flow = solvedFlow(n + 2, arcs);  // two vertices without arcs
-    for (int c = 1; c <= flow->ncomp_; ++c) {
+    for (int c = 1; c <= flow->getNcomp(); ++c) {
       const auto literal = literalFlowVector(*flow, c);
       const auto fast = flow->setComponentFlowVector(c);
       EXPECT_EQ(fast.at("AX"), literal.at("AX")) << "trial " << trial << " comp " << c;
       EXPECT_EQ(fast.at("F"), literal.at("F")) << "trial " << trial << " comp " << c;
       if (flow->isComplete(c)) {
         flow->solve_complete(c);
-        EXPECT_EQ(flow->comp_potential_[c], literalComplete(*flow, c))
+        EXPECT_EQ(flow->getCompPotential().at(c), literalComplete(*flow, c))
             << "trial " << trial << " comp " << c;
       }
     }
@@ -141,16 +143,18 @@ TEST(SolveDriver, PerComponentStepsMatchTheirLiteralForms) {
 TEST(SolveDriver, CollectsPotentialsOfEveryComponent) {
   std::mt19937 rng(4);
   auto flow = solvedFlow(12, mixedArcs({3, 5, 4}, rng));
-  ASSERT_EQ(flow->ncomp_, 3);
-  EXPECT_EQ(flow->potential_.size(), 12u);
+  ASSERT_EQ(flow->getNcomp(), 3);
+  EXPECT_EQ(flow->getPotential().size(), 12u);
   for (int c = 1; c <= 3; ++c) {
     double sum = 0.0;
-    for (int v : flow->components_[c]) {
-      EXPECT_EQ(flow->potential_[v], flow->comp_potential_[c][flow->nodename_[v]]) << v;
-      sum += flow->potential_[v];
+    for (int v : flow->getComponents().at(c)) {
+      EXPECT_EQ(flow->getPotential().at(v),
+                flow->getCompPotential().at(c).at(flow->getNodename().at(v)))
+          << v;
+      sum += flow->getPotential().at(v);
     }
     EXPECT_NEAR(sum, 0.0, 1e-12) << "component " << c;
-    EXPECT_GE(flow->inc_idx_[c], 0.0) << "component " << c;
+    EXPECT_GE(flow->getIncIdx().at(c), 0.0) << "component " << c;
   }
 }
 
@@ -164,9 +168,9 @@ TEST(SolveDriver, ReportsAOneVertexComponentAndSkipsIt) {
   flow->inc_idx_[2] = -1.0;
   const std::string out = captureStdout([&] { flow->solve(true); });
   EXPECT_EQ(out, " Component_2 is isolated: {3}\n");
-  EXPECT_EQ(flow->comp_potential_.count(2), 0u);
-  EXPECT_EQ(flow->comp_weight_.count(2), 0u);
-  EXPECT_EQ(flow->inc_idx_[2], -1.0);
+  EXPECT_EQ(flow->getCompPotential().count(2), 0u);
+  EXPECT_EQ(flow->getCompWeight().count(2), 0u);
+  EXPECT_EQ(flow->getIncIdx().at(2), -1.0);
   EXPECT_EQ(testing_flow::weightReport(*flow).find("Comp_2"), std::string::npos);
 }
 
@@ -186,15 +190,15 @@ TEST(CycleSolver, CorrectsTheTriangleOnItsCycle) {
   // at v and u->w is the chord. Not aggregated, so not complete.
   auto flow = buildSolveFlow(3, {{0, 2, 0.0}, {0, 1, 1.0}, {1, 2, 1.0}}, "undef");
   flow->makeFlow();
-  ASSERT_EQ(flow->chords_[1], std::vector<int>{0});
+  ASSERT_EQ(flow->getChords().at(1), std::vector<int>{0});
   flow->solve(false);
-  EXPECT_NEAR(flow->df_[0], 2.0 / 3, 1e-15);
-  EXPECT_NEAR(flow->df_[1], 1.0 / 3, 1e-15);
-  EXPECT_NEAR(flow->df_[2], 1.0 / 3, 1e-15);
-  EXPECT_NEAR(flow->potential_[0], -1.0 / 3, 1e-15);
-  EXPECT_NEAR(flow->potential_[1], 0.0, 1e-15);
-  EXPECT_NEAR(flow->potential_[2], 1.0 / 3, 1e-15);
-  EXPECT_EQ(flow->inc_idx_[1], -1.0);
+  EXPECT_NEAR(flow->getdf()[0], 2.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->getdf()[1], 1.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->getdf()[2], 1.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->getPotential().at(0), -1.0 / 3, 1e-15);
+  EXPECT_NEAR(flow->getPotential().at(1), 0.0, 1e-15);
+  EXPECT_NEAR(flow->getPotential().at(2), 1.0 / 3, 1e-15);
+  EXPECT_EQ(flow->getIncIdx().at(1), -1.0);
 }
 
 TEST(CycleSolver, LeavesATreeUnchanged) {
@@ -202,12 +206,13 @@ TEST(CycleSolver, LeavesATreeUnchanged) {
   const std::vector<Arc> arcs = randomComponent(0, 9, 0, 1.0, rng);
   auto flow = buildSolveFlow(9, arcs, "undef");
   flow->makeFlow();
-  const std::vector<double> before = flow->df_;
+  const std::vector<double> before = flow->getdf();
   flow->solve(false);
-  EXPECT_EQ(flow->df_, before);
+  EXPECT_EQ(flow->getdf(), before);
   for (std::size_t i = 0; i < arcs.size(); ++i)
-    EXPECT_NEAR(flow->potential_[flow->idxin_[i]] - flow->potential_[flow->idxout_[i]], before[i],
-                1e-12)
+    EXPECT_NEAR(flow->getPotential().at(flow->getidxin()[i]) -
+                    flow->getPotential().at(flow->getidxout()[i]),
+                before[i], 1e-12)
         << "arc " << i;
 }
 
@@ -225,10 +230,10 @@ TEST(CycleSolver, GivesTheLaplacePotentialsOnRandomFlows) {
     cycle->solve(false);
     auto laplace = solvedFlow(n + 4, arcs, "undef");
     for (int v = 0; v < n + 4; ++v)
-      EXPECT_NEAR(cycle->potential_[v], laplace->potential_[v], 1e-9)
+      EXPECT_NEAR(cycle->getPotential().at(v), laplace->getPotential().at(v), 1e-9)
           << "trial " << trial << " vertex " << v;
     // The corrected flow has zero circulation on every basic cycle.
-    for (const auto& entry : cycle->pathcycles_)
+    for (const auto& entry : cycle->getPathcycles())
       EXPECT_NEAR(cycle->flowGainAlongCycle(entry.first, 0.0, false), 0.0, 1e-9)
           << "trial " << trial << " chord " << entry.first;
   }
@@ -236,19 +241,19 @@ TEST(CycleSolver, GivesTheLaplacePotentialsOnRandomFlows) {
 
 TEST(Weights, FollowThePotentials) {
   auto pair = solvedFlow(2, {{0, 1, 1.0}});
-  EXPECT_NEAR(pair->comp_weight_[1]["0"], 1.0 / 3, 1e-15);
-  EXPECT_NEAR(pair->comp_weight_[1]["1"], 2.0 / 3, 1e-15);
-  EXPECT_EQ(pair->weight_[1], pair->comp_weight_[1]["1"]);
-  EXPECT_EQ(pair->named_weight_["0"], pair->comp_weight_[1]["0"]);
+  EXPECT_NEAR(pair->getCompWeight().at(1).at("0"), 1.0 / 3, 1e-15);
+  EXPECT_NEAR(pair->getCompWeight().at(1).at("1"), 2.0 / 3, 1e-15);
+  EXPECT_EQ(pair->getWeight().at(1), pair->getCompWeight().at(1).at("1"));
+  EXPECT_EQ(pair->getNamedWeight().at("0"), pair->getCompWeight().at(1).at("0"));
 
   // A circulation has zero potentials: equal weights.
   auto circle = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 1.0}, {2, 0, 1.0}});
-  for (const auto& entry : circle->comp_weight_[1]) EXPECT_NEAR(entry.second, 1.0 / 3, 1e-15);
+  for (const auto& entry : circle->getCompWeight().at(1)) EXPECT_NEAR(entry.second, 1.0 / 3, 1e-15);
 
   std::mt19937 rng(6);
   auto many = solvedFlow(15, mixedArcs({2, 6, 3, 4}, rng));
-  ASSERT_EQ(many->comp_weight_.size(), 4u);
-  for (const auto& comp : many->comp_weight_) {
+  ASSERT_EQ(many->getCompWeight().size(), 4u);
+  for (const auto& comp : many->getCompWeight()) {
     double sum = 0.0;
     for (const auto& entry : comp.second) {
       EXPECT_GT(entry.second, 0.0);
@@ -264,10 +269,10 @@ TEST(Weights, SurviveHugePotentials) {
   flow.comp_potential_[1] = {{"a", -1500.0}, {"b", 0.0}, {"c", 1500.0}};
   flow.comp_potential_[2] = {{"d", -0.5}, {"e", 0.5}};
   flow.makeWeight();
-  EXPECT_EQ(flow.comp_weight_[1]["c"], 1.0);
-  EXPECT_EQ(flow.comp_weight_[1]["b"], std::pow(2.0, -1500.0));
-  EXPECT_EQ(flow.comp_weight_[1]["a"], 0.0);
-  EXPECT_NEAR(flow.comp_weight_[2]["e"], 2.0 / 3, 1e-15);
+  EXPECT_EQ(flow.getCompWeight().at(1).at("c"), 1.0);
+  EXPECT_EQ(flow.getCompWeight().at(1).at("b"), std::pow(2.0, -1500.0));
+  EXPECT_EQ(flow.getCompWeight().at(1).at("a"), 0.0);
+  EXPECT_NEAR(flow.getCompWeight().at(2).at("e"), 2.0 / 3, 1e-15);
 }
 
 TEST(Weights, NumericHelpers) {
