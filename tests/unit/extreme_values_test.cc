@@ -19,12 +19,6 @@ namespace {
 
 using Statements = std::multimap<std::string, std::string>;
 
-class ChoiceProbe : public Choice {
- public:
-  ChoiceProbe() : Choice("c") { addNodes({"a", "b"}); }
-  const std::vector<double>& flows() const { return df_; }
-};
-
 Statements repeated(int times, const std::string& numbers, Statements s = {}) {
   for (int k = 0; k < times; ++k) s.emplace("a:b", numbers);
   return s;
@@ -32,13 +26,14 @@ Statements repeated(int times, const std::string& numbers, Statements s = {}) {
 
 // The flow of the one arc a <- b after aggregation and conversion.
 double pairFlow(const Statements& statements) {
-  ChoiceProbe choice;
+  Choice choice("c");
+  choice.addNodes({"a", "b"});
   testing::internal::CaptureStdout();  // aggregateRatio writes an empty line
   choice.aggregateRatio(statements);
   choice.loadRatioEdges();
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(choice.flows().size(), 1u);
-  return choice.flows().empty() ? 0.0 : choice.flows()[0];
+  EXPECT_EQ(choice.getdf().size(), 1u);
+  return choice.getdf().empty() ? 0.0 : choice.getdf()[0];
 }
 
 TEST(ExtremeValues, RepeatedRatiosBeyondTheRangeOfADouble) {
@@ -85,9 +80,9 @@ TEST(ExtremeValues, NormalizeTwiceToAVeryLargeOrSmallTarget) {
     flow->normalize(norm);
     flow->normalize(norm);
     const std::vector<double> want = {0.4 * norm, -norm, 0.2 * norm};
-    ASSERT_EQ(flow->df_.size(), want.size()) << norm;
+    ASSERT_EQ(flow->getdf().size(), want.size()) << norm;
     for (std::size_t i = 0; i < want.size(); ++i)
-      EXPECT_NEAR(flow->df_[i], want[i], 1e-12 * norm) << norm << " at " << i;
+      EXPECT_NEAR(flow->getdf()[i], want[i], 1e-12 * norm) << norm << " at " << i;
   }
 }
 
@@ -96,9 +91,9 @@ TEST(ExtremeValues, InconsistencyIndexDoesNotDependOnTheScaleOfTheFlow) {
   for (double scale : {1.0, 1e-300, 1e-160, 1e160, 1e300}) {
     auto triangle = testing_flow::solvedFlow(
         3, {{0, 1, scale}, {1, 2, scale}, {0, 2, 0.0}}, "undef");
-    EXPECT_EQ(triangle->inc_idx_[1], 54.74) << scale;
+    EXPECT_EQ(triangle->getIncIdx().at(1), 54.74) << scale;
     auto path = testing_flow::solvedFlow(3, {{0, 1, scale}, {1, 2, 3 * scale}}, "sum");
-    EXPECT_EQ(path->inc_idx_[1], 0.0) << scale;
+    EXPECT_EQ(path->getIncIdx().at(1), 0.0) << scale;
   }
 }
 

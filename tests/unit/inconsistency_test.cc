@@ -35,14 +35,14 @@ TEST(Inconsistency, IndexOfSmallFlows) {
   for (const auto& c : cases) {
     const std::string method = std::string(c.name).find("Laplace") == std::string::npos ? "sum" : "undef";
     auto flow = solvedFlow(c.n, c.arcs, method);
-    EXPECT_EQ(flow->inc_idx_[1], c.index) << c.name;
+    EXPECT_EQ(flow->getIncIdx().at(1), c.index) << c.name;
   }
 }
 
 TEST(Inconsistency, ACirculationHasNoIndex) {
   // u->v, v->w, w->u, each 1: zero divergences, zero potentials, 0/0.
   auto flow = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 1.0}, {2, 0, 1.0}}, "undef");
-  EXPECT_TRUE(std::isnan(flow->inc_idx_[1]));
+  EXPECT_TRUE(std::isnan(flow->getIncIdx().at(1)));
 }
 
 TEST(Inconsistency, StaysBetween0And90ForLeastSquaresPotentials) {
@@ -51,7 +51,7 @@ TEST(Inconsistency, StaysBetween0And90ForLeastSquaresPotentials) {
     const int n = 3 + static_cast<int>(rng() % 10);
     const std::vector<Arc> arcs = randomComponent(0, n, n, 2.0, rng);
     auto flow = solvedFlow(n, arcs);
-    const double index = flow->inc_idx_[1];
+    const double index = flow->getIncIdx().at(1);
     EXPECT_GE(index, 0.0) << trial;
     EXPECT_LE(index, 90.0) << trial;
     // Rounded to two decimals.

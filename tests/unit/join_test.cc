@@ -80,8 +80,9 @@ TEST(Join, FlowsOverTheSameVertices) {
   auto f = buildFlow({"a", "b", "c"}, {{1, 0, 1.0}}, "undef", "F");
   auto g = buildFlow({"a", "b", "c"}, {{2, 1, 2.0}, {1, 0, 0.5}}, "undef", "G");
   f->joinEdges(g);
+  // The flow's name and the edge list's own name underneath it.
   EXPECT_EQ(f->getName(), "F+G");
-  EXPECT_EQ(f->name_, "F+G");
+  EXPECT_EQ(f->Edgelist::getName(), "F+G");
   EXPECT_EQ(f->getEnum(), 3u);
   EXPECT_EQ(f->getidxin(), (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(f->getidxout(), (std::vector<int>{1, 2, 1}));
@@ -91,7 +92,7 @@ TEST(Join, FlowsOverTheSameVertices) {
   // Reloading clears the flag; summing merges the parallel arcs.
   f->reloadEdges();
   EXPECT_FALSE(f->isFlowLoaded("join"));
-  f->aggmethod_ = "sum";
+  f->setAggmethod("sum");
   f->makeFlow();
   EXPECT_EQ(f->getEnum(), 2u);
   EXPECT_EQ(f->getdf(), (std::vector<double>{1.5, 2.0}));
@@ -106,11 +107,11 @@ TEST(Join, FlowWithItselfDoublesEveryArc) {
 }
 
 TEST(Join, FlowWithoutArcsLoadsTheOthers) {
-  auto f = std::make_shared<testing_flow::FlowProbe>("F");
+  auto f = std::make_shared<Flow>("F");
   auto g = buildFlow({"a", "b"}, {{1, 0, 1.0}}, "undef", "G");
   f->joinEdges(g);
   EXPECT_EQ(f->getName(), "F");
-  EXPECT_EQ(f->name_, "F");
+  EXPECT_EQ(f->Edgelist::getName(), "F");
   EXPECT_EQ(f->getVnames(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(f->getidxin(), (std::vector<int>{0}));
   EXPECT_EQ(f->getEnum(), 1u);
