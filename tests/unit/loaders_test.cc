@@ -21,9 +21,6 @@ class Project : public txtChoice {
  public:
   Project() : txtChoice("p.txt") {}
   void load(const std::string& text) { loadStatements(splitProjectText(text)); }
-  const Names& nodes() const { return nodes_; }
-  const std::vector<int>& idxnodes() const { return idxnodes_; }
-  std::uint64_t nnum() const { return nnum_; }
   std::map<std::string, bool>& keyloaded() { return keyloaded_; }
 };
 
@@ -62,7 +59,7 @@ TEST(Loaders, ValidStatementsAreStored) {
     p.load(c.text);
     EXPECT_EQ(p.getInterface(), c.interface) << c.text;
     EXPECT_EQ(p.getProjectname(), c.name) << c.text;
-    EXPECT_EQ(p.nodes(), c.vertices) << c.text;
+    EXPECT_EQ(p.getVnames(), c.vertices) << c.text;
     EXPECT_EQ(p.getRatios(), c.ratios) << c.text;
     EXPECT_EQ(p.getProjflownorm(), c.flownorm) << c.text;
   }
@@ -71,9 +68,9 @@ TEST(Loaders, ValidStatementsAreStored) {
 TEST(Loaders, SecondVerticesStatementAppends) {
   Project p;
   p.load(std::string(kHead) + "vertices: {a, b};\nvertices: {c};");
-  EXPECT_EQ(p.nodes(), (Names{"a", "b", "c"}));
-  EXPECT_EQ(p.idxnodes(), (std::vector<int>{0, 1, 0}));
-  EXPECT_EQ(p.nnum(), 1u);
+  EXPECT_EQ(p.getVnames(), (Names{"a", "b", "c"}));
+  EXPECT_EQ(p.getidxnodes(), (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(p.getNnum(), 1u);
 }
 
 TEST(Loaders, BadStatementsStopWithTheirMessage) {

@@ -31,14 +31,8 @@ using PairMap = std::map<std::pair<std::string, std::string>, double>;
 
 class ChoiceProbe : public Choice {
  public:
-  explicit ChoiceProbe(std::vector<std::string> names) : Choice("c") {
-    addNodes(std::move(names));
-  }
-  PairMap& aggratio() { return aggratio_; }
+  explicit ChoiceProbe(std::vector<std::string> names) : Choice("c") { addNodes(std::move(names)); }
   PairMap& aggflow() { return aggflow_; }
-  const std::vector<int>& heads() const { return idxin_; }
-  const std::vector<int>& tails() const { return idxout_; }
-  const std::vector<double>& flows() const { return df_; }
 };
 
 struct Literal {
@@ -196,11 +190,11 @@ TEST(RatioEquivalence, SameMapsArcsAndFlowsAsTheStepByStepVersion) {
       got.loadRatioEdges();
     });
     EXPECT_EQ(out, want.out) << input;
-    expectSameMap(got.aggratio(), want.ratio, input);
+    expectSameMap(got.getAggratio(), want.ratio, input);
     expectSameMap(got.aggflow(), want.flow, input);
-    EXPECT_EQ(got.heads(), want.heads) << input;
-    EXPECT_EQ(got.tails(), want.tails) << input;
-    expectSameBits(got.flows(), want.flows, input);
+    EXPECT_EQ(got.getidxin(), want.heads) << input;
+    EXPECT_EQ(got.getidxout(), want.tails) << input;
+    expectSameBits(got.getdf(), want.flows, input);
   }
 }
 
@@ -227,11 +221,11 @@ TEST(RatioEquivalence, SecondCallGoesOnFromTheFirst) {
       got.aggregateRatio(second);
       got.loadRatioEdges();
     });
-    expectSameMap(got.aggratio(), want.ratio, input);
+    expectSameMap(got.getAggratio(), want.ratio, input);
     expectSameMap(got.aggflow(), want.flow, input);
-    EXPECT_EQ(got.heads(), want.heads) << input;
-    EXPECT_EQ(got.tails(), want.tails) << input;
-    expectSameBits(got.flows(), want.flows, input);
+    EXPECT_EQ(got.getidxin(), want.heads) << input;
+    EXPECT_EQ(got.getidxout(), want.tails) << input;
+    expectSameBits(got.getdf(), want.flows, input);
   }
 }
 

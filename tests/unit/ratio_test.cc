@@ -34,11 +34,6 @@ class TestChoice : public Choice {
     addNodes(std::move(names));
   }
   PairRatios& aggratio() { return aggratio_; }
-  const Ints& heads() const { return idxin_; }
-  const Ints& tails() const { return idxout_; }
-  const Doubles& flows() const { return df_; }
-  const Doubles& flowsSource() const { return df_source_; }
-  std::uint64_t edges() const { return enum_; }
 };
 
 void expectNear(const Doubles& got, const Doubles& want, const std::string& input) {
@@ -73,9 +68,9 @@ TEST(AggregateRatio, PairRatiosOfEveryStatement) {
     TestChoice ch;
     const std::string out = captureStdout([&] { ch.aggregateRatio(c.statements); });
     EXPECT_EQ(out, "\n") << c.input;
-    ASSERT_EQ(ch.aggratio().size(), c.ratios.size()) << c.input;
+    ASSERT_EQ(ch.getAggratio().size(), c.ratios.size()) << c.input;
     for (const auto& [key, r] : c.ratios)
-      EXPECT_NEAR(ch.aggratio()[key], r, 1e-12) << c.input << " " << key.first << key.second;
+      EXPECT_NEAR(ch.getAggratio().at(key), r, 1e-12) << c.input << " " << key.first << key.second;
   }
 }
 
@@ -150,12 +145,12 @@ TEST(LoadRatioEdges, OneArcPerPairFromTheLaterToTheEarlier) {
     ch.aggratio() = c.ratios;
     const std::string out = captureStdout([&] { ch.loadRatioEdges(); });
     EXPECT_EQ(out, c.out) << c.input;
-    EXPECT_EQ(ch.heads(), c.heads) << c.input;
-    EXPECT_EQ(ch.tails(), c.tails) << c.input;
-    expectNear(ch.flows(), c.flows, c.input);
+    EXPECT_EQ(ch.getidxin(), c.heads) << c.input;
+    EXPECT_EQ(ch.getidxout(), c.tails) << c.input;
+    expectNear(ch.getdf(), c.flows, c.input);
     // Single appends: the edge count and the flow copy stay as they were.
-    EXPECT_EQ(ch.edges(), 0u) << c.input;
-    EXPECT_TRUE(ch.flowsSource().empty()) << c.input;
+    EXPECT_EQ(ch.getEnum(), 0u) << c.input;
+    EXPECT_TRUE(ch.getdf_source().empty()) << c.input;
   }
 }
 
@@ -172,11 +167,11 @@ TEST(LoadRatioEdges, ManyAlternativesAndPairs) {
     ch.aggregateRatio(statements);
     ch.loadRatioEdges();
   });
-  ASSERT_EQ(ch.heads().size(), static_cast<std::size_t>(n - 1));
-  ASSERT_EQ(ch.tails().size(), static_cast<std::size_t>(n - 1));
-  for (std::size_t e = 0; e < ch.heads().size(); ++e) {
-    EXPECT_EQ(ch.tails()[e], ch.heads()[e] + 1) << e;
-    EXPECT_EQ(ch.flows()[e], 1.0) << e;
+  ASSERT_EQ(ch.getidxin().size(), static_cast<std::size_t>(n - 1));
+  ASSERT_EQ(ch.getidxout().size(), static_cast<std::size_t>(n - 1));
+  for (std::size_t e = 0; e < ch.getidxin().size(); ++e) {
+    EXPECT_EQ(ch.getidxout()[e], ch.getidxin()[e] + 1) << e;
+    EXPECT_EQ(ch.getdf()[e], 1.0) << e;
   }
 }
 
@@ -208,12 +203,12 @@ TEST(LoadAvoidingRatioAggregation, DifferencesTurnedPositive) {
     TestChoice ch({"a", "b", "c"});
     const std::string out = captureStdout([&] { ch.loadAvoidingRatioAggregation(c.statements); });
     EXPECT_EQ(out, c.out) << c.input;
-    EXPECT_EQ(ch.heads(), c.heads) << c.input;
-    EXPECT_EQ(ch.tails(), c.tails) << c.input;
-    EXPECT_EQ(ch.flows(), c.flows) << c.input;
+    EXPECT_EQ(ch.getidxin(), c.heads) << c.input;
+    EXPECT_EQ(ch.getidxout(), c.tails) << c.input;
+    EXPECT_EQ(ch.getdf(), c.flows) << c.input;
     // Bulk loads: the edge count and the flow copy follow.
-    EXPECT_EQ(ch.edges(), c.heads.size()) << c.input;
-    EXPECT_EQ(ch.flowsSource().size(), c.flows.size()) << c.input;
+    EXPECT_EQ(ch.getEnum(), c.heads.size()) << c.input;
+    EXPECT_EQ(ch.getdf_source().size(), c.flows.size()) << c.input;
   }
 }
 

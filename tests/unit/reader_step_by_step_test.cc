@@ -262,7 +262,7 @@ TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
     std::string input;
     for (const auto& r : batch) input += r.first + "=" + r.second + " ";
     // Equal keys keep their order, so the whole sequences must agree.
-    ASSERT_EQ(std::vector<Ratios::value_type>(got.ratios().begin(), got.ratios().end()),
+    ASSERT_EQ(std::vector<Ratios::value_type>(got.getRatios().begin(), got.getRatios().end()),
               std::vector<Ratios::value_type>(want.begin(), want.end()))
         << input;
   }
