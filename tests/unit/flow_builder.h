@@ -1,5 +1,6 @@
-// Small flows for tests: a Flow whose protected members a test may read and
-// set, and a builder from vertex names and (tail, head, flow) arcs.
+// Small flows for tests: a Flow whose protected members a test may set to
+// build a situation no public call gives, and a builder from vertex names and
+// (tail, head, flow) arcs.
 #pragma once
 
 #include <memory>
@@ -18,41 +19,20 @@ struct Arc {
   double flow;
 };
 
-// A Flow with its protected members (its own and the edge list's) public.
+// A Flow with the protected members that tests set by hand public; tests
+// read the flow through its public getters.
 class FlowProbe : public Flow {
  public:
-  using Flow::Flow;
-  using Edgelist::aggmethod_;
-  using Edgelist::df_;
-  using Edgelist::df_source_;
-  using Edgelist::enum_;
-  using Edgelist::idxin_;
-  using Edgelist::idxnodes_;
-  using Edgelist::idxout_;
-  using Edgelist::loaded_;
-  using Edgelist::name_;
-  using Edgelist::nnum_;
-  using Edgelist::nodes_;
-  using Flow::adj_;
-  using Flow::adjin_;
-  using Flow::adjout_;
-  using Flow::chordcomp_;
   using Flow::chords_;
   using Flow::comp_potential_;
-  using Flow::compidx_;
   using Flow::components_;
   using Flow::cycles_;
-  using Flow::divergence_;
+  using Flow::Flow;
   using Flow::flowloaded_;
-  using Flow::flowname_;
   using Flow::inc_idx_;
-  using Flow::isolated_;
   using Flow::ncomp_;
-  using Flow::nodeidx_;
-  using Flow::nodename_;
   using Flow::pathcycles_;
   using Flow::potential_;
-  using Flow::trees_;
 };
 
 // The names "0", "1", ..., "n-1".
@@ -78,7 +58,7 @@ std::shared_ptr<Probe> buildProbe(std::vector<std::string> names, const std::vec
     flows.push_back(a.flow);
   }
   flow->loadEdges(std::move(names), heads, tails, flows);
-  flow->aggmethod_ = aggmethod;
+  flow->setAggmethod(aggmethod);
   return flow;
 }
 

@@ -1,5 +1,6 @@
 // Helpers for the solver and report tests: a probe that also opens the
-// solver's work areas and results, random comparison flows, and the printed
+// solver's work areas (the Laplacian and the right-hand side) and the
+// component weights to set by hand, random comparison flows, and the printed
 // reports of a solved flow.
 #pragma once
 
@@ -18,14 +19,10 @@ namespace testing_flow {
 
 class SolveProbe : public FlowProbe {
  public:
-  using FlowProbe::FlowProbe;
-  using Edgelist::logbase_;
-  using Edgelist::xrange_;
   using Flow::comp_weight_;
   using Flow::flowdiff_;
   using Flow::laplace_;
-  using Flow::named_weight_;
-  using Flow::weight_;
+  using FlowProbe::FlowProbe;
 };
 
 // As buildFlow, for a SolveProbe.
