@@ -78,10 +78,9 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
   }
   if (rows.size() < n + 1)
     throw ImportError(CellPlace{file, 0, 0},
-                      "the matrix has " + std::to_string(rows.size() - 1) +
-                          " rows of comparisons for " + std::to_string(n) +
-                          " alternatives; the row of " + quoteText(trimmedField(header, rows.size())) +
-                          " is missing");
+                      "the row of " + quoteText(trimmedField(header, rows.size())) +
+                          " is missing (a matrix has a row for every alternative of its first "
+                          "row)");
 
   std::vector<int> alternative(n);
   for (std::size_t k = 0; k < n; ++k)

@@ -64,8 +64,10 @@ void writeProject(const ProjectText& project, std::ostream& out) {
     out << "ratio: {" << project.alternatives[pair.first] << ":"
         << project.alternatives[pair.second] << " = " << shortestNumber(pair.numerator) << ":"
         << shortestNumber(pair.denominator) << "};";
-    if (several)
-      out << "  # " << pair.judges << (pair.judges == 1 ? " judge" : " judges");
+    // A tab, not blanks, before the comment: the reader drops tabs, while
+    // blanks after the last ';' of the file would make a statement of
+    // their own, which it refuses.
+    if (several) out << "\t# " << pair.judges << (pair.judges == 1 ? " judge" : " judges");
     out << "\n";
   }
 }

@@ -8,6 +8,9 @@
 //   vertices: {A, B, C};
 //   ratio: {A:B = 2:1};
 //   ratio: {B:C = 1:3};
+//
+// With several judges each ratio line ends in a comment with the number of
+// judges who compared the pair.
 #pragma once
 
 #include <ostream>
