@@ -21,12 +21,24 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The angle in degrees between two vectors given by their dot product and
-// squared norms; not a number when either is zero.
-double angleDegrees(double dot, double uu, double vv) {
-  if (!(uu > 0.0) || !(vv > 0.0)) return kNaN;
-  const double cosine = std::clamp(dot / std::sqrt(uu * vv), -1.0, 1.0);
-  return std::acos(cosine) * 180.0 / 3.141592653589793;
+// The angle in degrees between u and v; not a number when either is zero.
+// Taken as 2 atan(|a - b| / |a + b|) of the unit vectors a and b rather than
+// from the cosine, whose arc cosine loses half the digits near 0 and 180
+// degrees (a consistent flow would show some 1e-6 degrees).
+double angleDegrees(const Eigen::VectorXd& u, const Eigen::VectorXd& v) {
+  const double nu = u.norm();
+  const double nv = v.norm();
+  if (!(nu > 0.0) || !(nv > 0.0)) return kNaN;
+  const Eigen::VectorXd a = u / nu;
+  const Eigen::VectorXd b = v / nv;
+  return 2.0 * std::atan2((a - b).norm(), (a + b).norm()) * 180.0 / 3.141592653589793;
+}
+
+// x appended to the end of v.
+void append(Eigen::VectorXd& v, const Eigen::VectorXd& x) {
+  const Eigen::Index n = v.size();
+  v.conservativeResize(n + x.size());
+  v.tail(x.size()) = x;
 }
 
 struct Solved {
@@ -67,20 +79,18 @@ Solved solvePairs(const std::vector<PairRatio>& pairs) {
   flow->solve(true);
 
   Solved solved;
-  double fa = 0.0;
-  double ff = 0.0;
-  double aa = 0.0;
+  Eigen::VectorXd observed;  // the flows of all components, end to end
+  Eigen::VectorXd induced;   // the potential differences along the same arcs
   for (const auto& [c, potentials] : flow->getCompPotential()) {
     std::vector<std::pair<int, double>> component;
     for (const auto& [name, potential] : potentials)
       component.emplace_back(global[static_cast<std::size_t>(std::stoi(name))], potential);
     solved.components.push_back(std::move(component));
     std::map<std::string, Eigen::VectorXd> vectors = flow->setComponentFlowVector(c);
-    fa += vectors["F"].dot(vectors["AX"]);
-    ff += vectors["F"].squaredNorm();
-    aa += vectors["AX"].squaredNorm();
+    append(observed, vectors["F"]);
+    append(induced, vectors["AX"]);
   }
-  solved.inconsistency = angleDegrees(fa, ff, aa);
+  solved.inconsistency = angleDegrees(observed, induced);
   return solved;
 }
 
@@ -129,9 +139,9 @@ AgreementReport judgeAgreement(std::size_t alternatives, const std::vector<std::
       const Solved solved = solvePairs(own);
       agreement.parts = solved.components.size();
       agreement.inconsistency = solved.inconsistency;
-      double uv = 0.0;
-      double uu = 0.0;
-      double vv = 0.0;
+      Eigen::VectorXd u(static_cast<Eigen::Index>(alternatives));
+      Eigen::VectorXd v(static_cast<Eigen::Index>(alternatives));
+      Eigen::Index k = 0;
       for (const auto& component : solved.components) {
         double meanU = 0.0;
         double meanV = 0.0;
@@ -142,14 +152,12 @@ AgreementReport judgeAgreement(std::size_t alternatives, const std::vector<std::
         meanU /= static_cast<double>(component.size());
         meanV /= static_cast<double>(component.size());
         for (const auto& [alternative, potential] : component) {
-          const double u = potential - meanU;
-          const double v = groupPotential[static_cast<std::size_t>(alternative)] - meanV;
-          uv += u * v;
-          uu += u * u;
-          vv += v * v;
+          u(k) = potential - meanU;
+          v(k) = groupPotential[static_cast<std::size_t>(alternative)] - meanV;
+          ++k;
         }
       }
-      agreement.angle = angleDegrees(uv, uu, vv);
+      agreement.angle = angleDegrees(u.head(k), v.head(k));
     }
     report.judges.push_back(std::move(agreement));
   }
