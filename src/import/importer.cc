@@ -38,15 +38,14 @@ ImportResult importComparisons(const std::vector<InputText>& inputs, const Impor
 
   ImportResult result;
   ProjectText project;
-  if (!request.name.empty()) {
-    project.name = checkProjectName(request.name, "given with --name");
-  } else {
-    const std::string stem = std::filesystem::path(inputs[0].file).stem().string();
-    project.name = checkProjectName(stem, "the base name of " + inputs[0].file);
-    if (project.name != stem)
-      result.notes.push_back("the project name " + quoteText(stem) + " is written " + project.name +
-                             " (white space in names becomes '_')");
-  }
+  const std::string name = request.name.empty()
+                               ? std::filesystem::path(inputs[0].file).stem().string()
+                               : request.name;
+  project.name = checkProjectName(
+      name, request.name.empty() ? "the base name of " + inputs[0].file : "given with --name");
+  if (project.name != name)
+    result.notes.push_back("the project name " + quoteText(name) + " is written " + project.name +
+                           " (white space in names becomes '_')");
   project.sources = comparisons.sources;
   project.judges = comparisons.judges;
   project.renamings = comparisons.names.renamings();
