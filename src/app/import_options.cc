@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char* kProgram = "choice-import";
 
-constexpr const char* kUsage =
-    "Usage: choice-import [options] FILE...\n"
+constexpr const char* kAbout =
     "Writes a project file for choice from pairwise comparisons in CSV files:\n"
     "comparison matrices (first row and first column name the alternatives) or\n"
     "tables with one comparison per row (a,b,ratio or a,b,value_a,value_b, with an\n"
@@ -32,8 +31,7 @@ ImportCommand usageError(std::ostream& err, const std::string& message) {
 ImportCommand parseImportCommand(int argc, const char* const* argv, std::ostream& out,
                                  std::ostream& err) {
   cxxopts::Options options(kProgram, "");
-  options.custom_help("[options]");
-  options.positional_help("FILE...");
+  options.custom_help("[options] FILE...");
   options.add_options()
     ("h,help", "Print this help")
     ("version", "Print the version")
@@ -57,7 +55,7 @@ ImportCommand parseImportCommand(int argc, const char* const* argv, std::ostream
 
   ImportCommand command;
   if (result.count("help") > 0) {
-    out << kUsage << "\n" << options.help() << "\n";
+    out << kAbout << options.help() << "\n";
     command.exitStatus = 0;
     return command;
   }

@@ -36,11 +36,13 @@ std::vector<PairRatio> combineJudgments(const std::vector<Judgment>& judgments, 
     ratio.second = pair.second;
 
     // Per judge: the sum and count of the logarithms of the judge's ratios.
+    // In base 2, where ratios that are powers of 2 have exact logarithms:
+    // the mean of 8 and 1/2 is then 2, not 1.9999999999999998.
     std::map<int, std::pair<double, int>> byJudge;
     bool agree = true;
     for (const Oriented& o : list) {
       auto& [sum, count] = byJudge[o.judge];
-      sum += std::log(o.numerator) - std::log(o.denominator);
+      sum += std::log2(o.numerator) - std::log2(o.denominator);
       ++count;
       agree = agree && o.numerator == list.front().numerator &&
               o.denominator == list.front().denominator;
@@ -53,21 +55,21 @@ std::vector<PairRatio> combineJudgments(const std::vector<Judgment>& judgments, 
     if (agree) {
       ratio.numerator = list.front().numerator;
       ratio.denominator = list.front().denominator;
-      ratio.log2Ratio = (std::log(ratio.numerator) - std::log(ratio.denominator)) / std::log(2.0);
+      ratio.log2Ratio = std::log2(ratio.numerator) - std::log2(ratio.denominator);
     } else {
-      // exp(mean) leaves the normal doubles beyond about +-708. A mean of
+      // 2^mean leaves the normal doubles beyond about +-1022. A mean of
       // logarithms of quotients of normal doubles lies within
-      // ln(DBL_MAX) - ln(DBL_MIN) = 1418.18 of 0, and 2 e^(mean/2) and
-      // 2 e^(-mean/2) are then both normal: the normal range in logarithms,
-      // [-708.40, 709.78], is centred on ln 2.
-      constexpr double kLargestExponent = 700.0;
+      // log2(DBL_MAX) - log2(DBL_MIN) < 2046 of 0, and 2^(1 + mean/2) and
+      // 2^(1 - mean/2) are then both normal: the normal range in binary
+      // logarithms, [-1022, 1024), is centred on 1.
+      constexpr double kLargestExponent = 1000.0;
       if (std::fabs(mean) <= kLargestExponent) {
-        ratio.numerator = std::exp(mean);
+        ratio.numerator = std::exp2(mean);
       } else {
-        ratio.numerator = 2 * std::exp(mean / 2);
-        ratio.denominator = 2 * std::exp(-mean / 2);
+        ratio.numerator = std::exp2(1 + mean / 2);
+        ratio.denominator = std::exp2(1 - mean / 2);
       }
-      ratio.log2Ratio = mean / std::log(2.0);
+      ratio.log2Ratio = mean;
     }
     out.push_back(ratio);
   }
