@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 
+#include "import/files.h"
 #include "import/import_error.h"
 #include "import/importer.h"
 #include "unit/project_read_back.h"
@@ -219,6 +220,49 @@ TEST(Importer, FaultsOfTheWholeRun) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+}
+
+// A device that never ends is refused at the cap instead of filling memory;
+// paths that do not open give their reason.
+TEST(ImportFiles, ReadAndWriteFaults) {
+  static const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: the file is larger than 1 MiB, more than any comparison matrix "
+                    "needs"},
+      {"/nonexistent/m.csv", "/nonexistent/m.csv: the file cannot be opened (No such file or "
+                             "directory)"},
+      {"/", "/: this is a directory, not a CSV file"},
+  };
+  for (const auto& c : cases) {
+    try {
+      choice::readInputFile(c.path, std::size_t{1} << 20);
+      ADD_FAILURE() << "read: " << c.path;
+    } catch (const choice::ImportError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.path;
+    }
+  }
+  try {
+    choice::writeOutputFile("/nonexistent/p.txt", "#!\n");
+    ADD_FAILURE() << "written";
+  } catch (const choice::ImportError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/p.txt: the output file cannot be opened (No such file "
+                           "or directory)");
+  }
+  try {
+    choice::writeOutputFile("/dev/full", "#!\n");
+    ADD_FAILURE() << "written to /dev/full";
+  } catch (const choice::ImportError& e) {
+    EXPECT_STREQ(e.what(), "/dev/full: the output file cannot be written");
+  }
+  char path[] = "/tmp/choice_import_filesXXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  choice::writeOutputFile(path, std::string("a\0b", 3));
+  EXPECT_EQ(choice::readInputFile(path), std::string("a\0b", 3));
+  std::remove(path);
 }
 
 }  // namespace
