@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <limits>
 #include <map>
-#include <memory>
 #include <utility>
 
 #include <Eigen/Dense>
@@ -73,20 +72,22 @@ Solved solvePairs(const std::vector<PairRatio>& pairs) {
     flows.push_back(p.log2Ratio);
   }
 
-  auto flow = std::make_shared<Flow>("agreement");
-  flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
-  flow->makeFlow();
-  flow->solve(true);
+  // On the stack: Flow's destructor is not virtual, and a shared pointer
+  // would destroy it through its base's allocator call.
+  Flow flow("agreement");
+  flow.loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
+  flow.makeFlow();
+  flow.solve(true);
 
   Solved solved;
   Eigen::VectorXd observed;  // the flows of all components, end to end
   Eigen::VectorXd induced;   // the potential differences along the same arcs
-  for (const auto& [c, potentials] : flow->getCompPotential()) {
+  for (const auto& [c, potentials] : flow.getCompPotential()) {
     std::vector<std::pair<int, double>> component;
     for (const auto& [name, potential] : potentials)
       component.emplace_back(global[static_cast<std::size_t>(std::stoi(name))], potential);
     solved.components.push_back(std::move(component));
-    std::map<std::string, Eigen::VectorXd> vectors = flow->setComponentFlowVector(c);
+    std::map<std::string, Eigen::VectorXd> vectors = flow.setComponentFlowVector(c);
     append(observed, vectors["F"]);
     append(induced, vectors["AX"]);
   }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,7 +94,7 @@ TEST(JudgeReport, InconsistencyIsTheLibrarysIndex) {
                                            judged(0, 0, 3, 7), judged(0, 1, 2, 4),
                                            judged(0, 1, 3, 6), judged(0, 2, 3, 4)};
   const AgreementReport report = agreement(4, {"ann"}, judgments);
-  auto flow = std::make_shared<Flow>("ann");
+  Flow flow("ann");
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
@@ -104,10 +103,10 @@ TEST(JudgeReport, InconsistencyIsTheLibrarysIndex) {
     tails.push_back(j.second);
     flows.push_back(std::log2(j.numerator));
   }
-  flow->loadEdges({"0", "1", "2", "3"}, heads, tails, flows);
-  flow->makeFlow();
-  flow->solve(true);
-  const double library = flow->getIncIdx().at(1);
+  flow.loadEdges({"0", "1", "2", "3"}, heads, tails, flows);
+  flow.makeFlow();
+  flow.solve(true);
+  const double library = flow.getIncIdx().at(1);
   EXPECT_GT(library, 1.0);
   EXPECT_NEAR(report.judges[0].inconsistency, library, 0.005 + 1e-9);
   EXPECT_NEAR(report.group.inconsistency, library, 0.005 + 1e-9);
