@@ -8,6 +8,9 @@
 #include "import/cell_number.h"
 #include "import/import_error.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::CellNumber;
@@ -108,3 +111,4 @@ TEST(CellNumber, MessagesNameTheCell) {
 }
 
 }  // namespace
+}  // namespace choice

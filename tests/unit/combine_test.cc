@@ -8,6 +8,9 @@
 
 #include "import/combine.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::combineJudgments;
@@ -96,3 +99,4 @@ TEST(Combine, MeansBeyondTheRangeOfADoubleAreWrittenAsTwoNormalNumbers) {
 }
 
 }  // namespace
+}  // namespace choice

@@ -9,6 +9,9 @@
 #include "import/csv.h"
 #include "import/import_error.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::CsvTable;
@@ -184,3 +187,4 @@ TEST(Csv, CellNames) {
 }
 
 }  // namespace
+}  // namespace choice

@@ -13,6 +13,9 @@
 #include "input/txt_choice.h"
 #include "unit/project_read_back.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::CellPlace;
@@ -164,3 +167,4 @@ TEST(ImportNames, TableRefusals) {
 }
 
 }  // namespace
+}  // namespace choice

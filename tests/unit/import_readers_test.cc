@@ -12,6 +12,9 @@
 #include "import/matrix_reader.h"
 #include "import/table_reader.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::Comparisons;
@@ -208,3 +211,4 @@ TEST(TableReader, FaultsNameTheirPlace) {
 }
 
 }  // namespace
+}  // namespace choice

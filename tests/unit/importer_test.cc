@@ -16,6 +16,9 @@
 #include "import/importer.h"
 #include "unit/project_read_back.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::ImportRequest;
@@ -266,3 +269,4 @@ TEST(ImportFiles, ReadAndWriteFaults) {
 }
 
 }  // namespace
+}  // namespace choice

@@ -11,6 +11,9 @@
 #include "model/flow.h"
 #include "unit/child_run.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::AgreementReport;
@@ -146,3 +149,4 @@ TEST(JudgeReport, UndefinedCasesAndThePrintedTable) {
 }
 
 }  // namespace
+}  // namespace choice

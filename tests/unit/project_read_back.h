@@ -20,6 +20,7 @@
 #include "model/flow.h"
 #include "unit/child_run.h"
 
+namespace choice {
 namespace testing_import {
 
 struct ReadBack {
@@ -77,3 +78,4 @@ inline std::map<std::string, double> choiceWeights(const std::string& text) {
 }
 
 }  // namespace testing_import
+}  // namespace choice

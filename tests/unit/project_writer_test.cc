@@ -13,6 +13,9 @@
 #include "input/text.h"
 #include "unit/project_read_back.h"
 
+// Inside namespace choice, so that the library's names are found unqualified
+// whether they are declared in it or at global scope.
+namespace choice {
 namespace {
 
 using choice::PairRatio;
@@ -116,3 +119,4 @@ TEST(ProjectWriter, ProjectNames) {
 }
 
 }  // namespace
+}  // namespace choice
