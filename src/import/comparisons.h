@@ -4,7 +4,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "import/csv.h"
@@ -23,8 +22,8 @@ struct Judgment {
 };
 
 struct Comparisons {
-  explicit Comparisons(std::map<std::string, std::string> renames = {})
-      : names(std::move(renames)) {}
+  explicit Comparisons(const std::map<std::string, std::string>& renames = {})
+      : names(renames) {}
 
   // The number of the judge of this label; a new number for a new label.
   int judge(const std::string& label);

@@ -29,9 +29,9 @@ ImportResult importComparisons(const std::vector<InputText>& inputs, const Impor
     }
     comparisons.sources.push_back(input.file + (matrix ? " (matrix)" : " (table)"));
   }
-  for (const std::string& unused : comparisons.names.unusedRenames())
-    throw ImportError("--rename " + shellWord(unused + "=" + request.renames.at(unused)) +
-                      ": no alternative is named " + quoteText(unused));
+  for (const auto& [old, wanted] : comparisons.names.unusedRenames())
+    throw ImportError("--rename " + shellWord(old + "=" + wanted) +
+                      ": no alternative is named " + quoteText(old));
   if (comparisons.judgments.empty())
     throw ImportError(inputs.size() == 1 ? CellPlace{inputs[0].file, 0, 0} : CellPlace{},
                       "no pair of alternatives is compared (every comparison is blank)");

@@ -1,6 +1,7 @@
 // Comparison matrices: shape, names, cells, reciprocity.
 #include "import/matrix_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -63,8 +64,9 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
       throw ImportError(CellPlace{file, row.row, 0},
                         "the matrix has more rows than its first row names alternatives (" +
                             std::to_string(n) + ")");
+    // The place is the first field missing or the first one too many.
     if (row.fields.size() != n + 1)
-      throw ImportError(CellPlace{file, row.row, 0},
+      throw ImportError(CellPlace{file, row.row, std::min(row.fields.size(), n + 1) + 1},
                         "the row has " + std::to_string(row.fields.size()) +
                             " fields, the first row " + std::to_string(n + 1));
     const std::string name = trimmedField(row, 0);

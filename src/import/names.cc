@@ -67,14 +67,24 @@ std::string shellWord(std::string_view text) {
   return out + "'";
 }
 
-NameTable::NameTable(std::map<std::string, std::string> renames) : renames_(std::move(renames)) {}
+namespace {
 
-int NameTable::add(std::string_view raw, const CellPlace& place) {
+std::string trimmed(std::string_view raw) {
   std::size_t first = 0;
   std::size_t last = raw.size();
   while (first < last && isNameSpace(raw[first])) ++first;
   while (last > first && isNameSpace(raw[last - 1])) --last;
-  const std::string read(raw.substr(first, last - first));
+  return std::string(raw.substr(first, last - first));
+}
+
+}  // namespace
+
+NameTable::NameTable(const std::map<std::string, std::string>& renames) {
+  for (const auto& [old, wanted] : renames) renames_.emplace(trimmed(old), wanted);
+}
+
+int NameTable::add(std::string_view raw, const CellPlace& place) {
+  const std::string read = trimmed(raw);
   const auto known = byRead_.find(read);
   if (known != byRead_.end()) return known->second;
 
@@ -110,10 +120,10 @@ int NameTable::add(std::string_view raw, const CellPlace& place) {
   return index;
 }
 
-std::vector<std::string> NameTable::unusedRenames() const {
-  std::vector<std::string> unused;
+std::vector<std::pair<std::string, std::string>> NameTable::unusedRenames() const {
+  std::vector<std::pair<std::string, std::string>> unused;
   for (const auto& entry : renames_)
-    if (used_.count(entry.first) == 0) unused.push_back(entry.first);
+    if (used_.count(entry.first) == 0) unused.push_back(entry);
   return unused;
 }
 

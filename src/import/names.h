@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/import_error.h"
@@ -50,8 +51,9 @@ struct Renaming {
 // name read again (white space at its ends aside) is the same alternative.
 class NameTable {
  public:
-  // renames: name as read -> name wanted (--rename OLD=NEW).
-  explicit NameTable(std::map<std::string, std::string> renames = {});
+  // renames: name as read -> name wanted (--rename OLD=NEW); white space at
+  // the ends of OLD does not count, as it does not in names read.
+  explicit NameTable(const std::map<std::string, std::string>& renames = {});
 
   // The number of the alternative read as raw at place. Throws ImportError
   // for an empty name, a name the project reader would misread and a name
@@ -60,8 +62,8 @@ class NameTable {
 
   const std::vector<std::string>& names() const { return names_; }
   const std::vector<Renaming>& renamings() const { return renamings_; }
-  // The --rename entries (as read) that matched no name.
-  std::vector<std::string> unusedRenames() const;
+  // The --rename entries (OLD, NEW) whose OLD matched no name.
+  std::vector<std::pair<std::string, std::string>> unusedRenames() const;
 
  private:
   std::map<std::string, std::string> renames_;

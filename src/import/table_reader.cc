@@ -1,6 +1,7 @@
 // Tables of comparisons: header, layout, rows.
 #include "import/table_reader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -58,8 +59,10 @@ void readTable(const CsvTable& csv, const std::string& file, const std::string& 
 
   for (std::size_t r = header ? 1 : 0; r < rows.size(); ++r) {
     const CsvRecord& row = *rows[r];
+    // The place is the first field missing or the first one too many.
     if (row.fields.size() != first.fields.size())
-      throw ImportError(CellPlace{file, row.row, 0},
+      throw ImportError(CellPlace{file, row.row,
+                                  std::min(row.fields.size(), first.fields.size()) + 1},
                         "the row has " + std::to_string(row.fields.size()) +
                             " fields, the first row " + std::to_string(first.fields.size()));
     auto place = [&](std::size_t k) { return CellPlace{file, row.row, k + 1}; };

@@ -130,7 +130,7 @@ std::string failure(NameTable& table, const std::string& raw, const CellPlace& p
 }
 
 TEST(ImportNames, TableNumbersNamesAndRenames) {
-  NameTable table(std::map<std::string, std::string>{{"Database", "DB"}, {"Unused", "U"}});
+  NameTable table(std::map<std::string, std::string>{{" Database ", "DB"}, {"Unused", "U"}});
   EXPECT_EQ(table.add("A", {"t.csv", 1, 2}), 0);
   EXPECT_EQ(table.add(" A ", {"t.csv", 2, 1}), 0);  // the same alternative
   EXPECT_EQ(table.add("Option 1", {"t.csv", 1, 3}), 1);
@@ -142,7 +142,8 @@ TEST(ImportNames, TableNumbersNamesAndRenames) {
   EXPECT_FALSE(table.renamings()[0].requested);
   EXPECT_EQ(table.renamings()[1].read, "Database");
   EXPECT_TRUE(table.renamings()[1].requested);
-  EXPECT_EQ(table.unusedRenames(), std::vector<std::string>{"Unused"});
+  EXPECT_EQ(table.unusedRenames(),
+            (std::vector<std::pair<std::string, std::string>>{{"Unused", "U"}}));
 }
 
 TEST(ImportNames, TableRefusals) {
