@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
       choice::writeOutputFile(command.output, result.project);
     }
     // The report goes beside the project, never into it.
-    if (result.report) choice::printJudgeReport(*result.report, command.output.empty() ? std::cerr : std::cout);
+    if (result.report)
+      choice::printJudgeReport(*result.report, command.output.empty() ? std::cerr : std::cout);
     return 0;
   } catch (const choice::ImportError& e) {
     std::cerr << "choice-import: " << e.what() << "\n";

@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <Eigen/Dense>
 
@@ -33,11 +34,8 @@ double angleDegrees(const Eigen::VectorXd& u, const Eigen::VectorXd& v) {
   return 2.0 * std::atan2((a - b).norm(), (a + b).norm()) * 180.0 / 3.141592653589793;
 }
 
-// x appended to the end of v.
-void append(Eigen::VectorXd& v, const Eigen::VectorXd& x) {
-  const Eigen::Index n = v.size();
-  v.conservativeResize(n + x.size());
-  v.tail(x.size()) = x;
+Eigen::VectorXd toVector(const std::vector<double>& values) {
+  return Eigen::Map<const Eigen::VectorXd>(values.data(), static_cast<Eigen::Index>(values.size()));
 }
 
 struct Solved {
@@ -72,26 +70,29 @@ Solved solvePairs(const std::vector<PairRatio>& pairs) {
     flows.push_back(p.log2Ratio);
   }
 
-  // On the stack: Flow's destructor is not virtual, and a shared pointer
-  // would destroy it through its base's allocator call.
+  // On the stack rather than in a shared pointer: Flow has virtual functions
+  // but no virtual destructor, which clang warns about where a shared
+  // pointer's control block destroys one.
   Flow flow("agreement");
   flow.loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
   flow.makeFlow();
   flow.solve(true);
 
   Solved solved;
-  Eigen::VectorXd observed;  // the flows of all components, end to end
-  Eigen::VectorXd induced;   // the potential differences along the same arcs
+  std::vector<double> observed;  // the flows of all components, end to end
+  std::vector<double> induced;   // the potential differences along the same arcs
   for (const auto& [c, potentials] : flow.getCompPotential()) {
     std::vector<std::pair<int, double>> component;
     for (const auto& [name, potential] : potentials)
       component.emplace_back(global[static_cast<std::size_t>(std::stoi(name))], potential);
     solved.components.push_back(std::move(component));
     std::map<std::string, Eigen::VectorXd> vectors = flow.setComponentFlowVector(c);
-    append(observed, vectors["F"]);
-    append(induced, vectors["AX"]);
+    const Eigen::VectorXd& f = vectors["F"];
+    const Eigen::VectorXd& ax = vectors["AX"];
+    observed.insert(observed.end(), f.data(), f.data() + f.size());
+    induced.insert(induced.end(), ax.data(), ax.data() + ax.size());
   }
-  solved.inconsistency = angleDegrees(observed, induced);
+  solved.inconsistency = angleDegrees(toVector(observed), toVector(induced));
   return solved;
 }
 
@@ -131,10 +132,16 @@ AgreementReport judgeAgreement(std::size_t alternatives, const std::vector<std::
     report.group.angle = 0.0;
   }
 
+  // Each judge's judgments apart, in one pass over all of them.
+  std::vector<std::vector<Judgment>> byJudge(judges.size());
+  for (const Judgment& j : judgments)
+    if (j.judge >= 0 && static_cast<std::size_t>(j.judge) < judges.size())
+      byJudge[static_cast<std::size_t>(j.judge)].push_back(j);
+
   for (std::size_t j = 0; j < judges.size(); ++j) {
     JudgeAgreement agreement;
     agreement.judge = judges[j];
-    const std::vector<PairRatio> own = combineJudgments(judgments, static_cast<int>(j));
+    const std::vector<PairRatio> own = combineJudgments(byJudge[j]);
     agreement.pairs = own.size();
     if (!own.empty()) {
       const Solved solved = solvePairs(own);

@@ -38,7 +38,8 @@ bool looksLikeMatrix(const CsvTable& csv) {
 
 void readMatrix(const CsvTable& csv, const std::string& file, int judge, Comparisons& out) {
   const std::vector<const CsvRecord*> rows = filledRecords(csv);
-  if (rows.empty()) throw ImportError(CellPlace{file, 0, 0}, "the file holds no matrix (it is empty)");
+  if (rows.empty())
+    throw ImportError(CellPlace{file, 0, 0}, "the file holds no matrix (it is empty)");
   const CsvRecord& header = *rows[0];
   const std::size_t n = header.fields.size() - 1;
   if (n == 0)
@@ -101,7 +102,8 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
   for (std::size_t i = 0; i < n; ++i) {
     const CellNumber& diagonal = cells[i * n + i];
     if (diagonal.kind == CellNumber::Kind::kNumber && diagonal.numerator != diagonal.denominator)
-      throw ImportError(place(i, i), "the diagonal compares " + quoteText(out.names.names()[alternative[i]]) +
+      throw ImportError(place(i, i), "the diagonal compares " +
+                                         quoteText(out.names.names()[alternative[i]]) +
                                          " with itself: it must be 1 or blank");
   }
   for (std::size_t i = 0; i < n; ++i) {

@@ -95,8 +95,8 @@ int NameTable::add(std::string_view raw, const CellPlace& place) {
   const std::string problem = nameProblem(written);
   if (!problem.empty()) {
     if (requested)
-      throw ImportError(place, "the new name " + quoteText(rename->second) + " that --rename gives " +
-                                   quoteText(read) + " " + problem);
+      throw ImportError(place, "the new name " + quoteText(rename->second) +
+                                   " that --rename gives " + quoteText(read) + " " + problem);
     throw ImportError(place, "the name " + quoteText(read) + " " + problem +
                                  "; choose another name with --rename " +
                                  shellWord(read + "=NEW"));

@@ -28,7 +28,8 @@ bool isNormal(double x) { return std::isfinite(x) && x >= DBL_MIN; }
 void readTable(const CsvTable& csv, const std::string& file, const std::string& fileJudge,
                bool detected, Comparisons& out) {
   const std::vector<const CsvRecord*> rows = filledRecords(csv);
-  if (rows.empty()) throw ImportError(CellPlace{file, 0, 0}, "the file holds no comparisons (it is empty)");
+  if (rows.empty())
+    throw ImportError(CellPlace{file, 0, 0}, "the file holds no comparisons (it is empty)");
   const bool decimalComma = csv.separator == ';';
   const CsvRecord& first = *rows[0];
 

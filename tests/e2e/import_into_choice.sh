@@ -24,7 +24,8 @@ if [[ $status != 0 ]]; then
   echo "choice-import ended with status $status"
   exit 1
 fi
-(exec -a choice "$choice_bin" -f project.txt) > actual.choice.stdout 2> actual.choice.stderr < /dev/null
+(exec -a choice "$choice_bin" -f project.txt) \
+  > actual.choice.stdout 2> actual.choice.stderr < /dev/null
 
 ok=1
 if ! cmp -s choice.stdout actual.choice.stdout; then

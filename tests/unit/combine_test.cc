@@ -31,7 +31,8 @@ double ratio(const PairRatio& p) { return p.numerator / p.denominator; }
 
 TEST(Combine, OneJudgmentIsWrittenAsGiven) {
   // 1 over 0 by 1/3: the pair (0, 1) is 3:1.
-  const std::vector<PairRatio> pairs = combineJudgments({judged(0, 1, 0, 1, 3), judged(0, 1, 2, 5)});
+  const std::vector<PairRatio> pairs =
+      combineJudgments({judged(0, 1, 0, 1, 3), judged(0, 1, 2, 5)});
   ASSERT_EQ(pairs.size(), 2u);
   EXPECT_EQ(pairs[0].first, 0);
   EXPECT_EQ(pairs[0].second, 1);

@@ -74,7 +74,8 @@ TEST(Csv, FaultsGiveTheirPlaceAndMessage) {
     const char* message;
   } cases[] = {
       {"a,\"open", "t.csv, row 1, column 2 (B1): the quoted field that begins here is not closed"},
-      {"a\nb,c,\"x\"\"", "t.csv, row 2, column 3 (C2): the quoted field that begins here is not closed"},
+      {"a\nb,c,\"x\"\"",
+       "t.csv, row 2, column 3 (C2): the quoted field that begins here is not closed"},
       {"\"a\"b,c",
        "t.csv, row 1, column 1 (A1): text after the closing quote of a quoted field (a quote "
        "inside a quoted field is written twice: \"\")"},

@@ -87,12 +87,15 @@ TEST(MatrixReader, FaultsNameTheirPlace) {
   } cases[] = {
       {"", "m.csv: the file holds no matrix (it is empty)"},
       {"\n,,\n", "m.csv: the file holds no matrix (it is empty)"},
-      {"corner\n", "m.csv, row 1: the matrix names no alternatives (its first row holds one field)"},
+      {"corner\n",
+       "m.csv, row 1: the matrix names no alternatives (its first row holds one field)"},
       {",A,\nA,1,\n", "m.csv, row 1, column 3 (C1): the column has no name"},
       {",A,B,A\nA,1,,\nB,,1,\nA,,,1\n",
        "m.csv, row 1, column 4 (D1): the name 'A' is given twice (also in column 2)"},
-      {",A,B\nA,1,2\nB,1\n", "m.csv, row 3, column 3 (C3): the row has 2 fields, the first row 3"},
-      {",A,B\nA,1,2,\nB,,1\n", "m.csv, row 2, column 4 (D2): the row has 4 fields, the first row 3"},
+      {",A,B\nA,1,2\nB,1\n",
+       "m.csv, row 3, column 3 (C3): the row has 2 fields, the first row 3"},
+      {",A,B\nA,1,2,\nB,,1\n",
+       "m.csv, row 2, column 4 (D2): the row has 4 fields, the first row 3"},
       {",A,B\nB,1,2\nA,,1\n",
        "m.csv, row 2, column 1 (A2): the row is named 'B', but column 2 is named 'A' (a matrix "
        "names the alternatives in the same order along its first row and its first column)"},
@@ -185,7 +188,8 @@ TEST(TableReader, FaultsNameTheirPlace) {
        "(a,b,value_a,value_b), besides a column headed 'judge'; this row has 2 fields (a matrix "
        "names the same alternatives along its first row and its first column; --matrix reads "
        "the file as a matrix)"},
-      {"A,B,2\nB,C\n", "t.csv, row 2, column 3 (C2): the row has 2 fields, the first row 3"},
+      {"A,B,2\nB,C\n",
+       "t.csv, row 2, column 3 (C2): the row has 2 fields, the first row 3"},
       {"A,B,2\nB,C,x\n",
        "t.csv, row 2, column 3 (C2): 'x' is not a number (a ratio is a decimal such as 0.25 or "
        "a fraction such as 1/3; blank or NA stands for a pair not compared)"},
