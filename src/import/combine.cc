@@ -1,9 +1,9 @@
 // Geometric means of judgments, per judge and then over the judges.
 #include "import/combine.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <utility>
+#include <cstddef>
 
 namespace choice {
 
@@ -11,7 +11,10 @@ namespace {
 
 // A judgment seen from the pair's earlier alternative.
 struct Oriented {
+  int first;
+  int second;
   int judge;
+  std::size_t order;  // position among the judgments, to keep ties stable
   double numerator;
   double denominator;
 };
@@ -19,42 +22,57 @@ struct Oriented {
 }  // namespace
 
 std::vector<PairRatio> combineJudgments(const std::vector<Judgment>& judgments, int judge) {
-  std::map<std::pair<int, int>, std::vector<Oriented>> pairs;
-  for (const Judgment& j : judgments) {
+  // Sorted by pair and then judge, every pair's judgments and within them
+  // every judge's follow each other: one sweep, no map per pair.
+  std::vector<Oriented> list;
+  list.reserve(judgments.size());
+  for (std::size_t k = 0; k < judgments.size(); ++k) {
+    const Judgment& j = judgments[k];
     if (judge != kAllJudges && j.judge != judge) continue;
     if (j.first < j.second)
-      pairs[{j.first, j.second}].push_back({j.judge, j.numerator, j.denominator});
+      list.push_back({j.first, j.second, j.judge, k, j.numerator, j.denominator});
     else
-      pairs[{j.second, j.first}].push_back({j.judge, j.denominator, j.numerator});
+      list.push_back({j.second, j.first, j.judge, k, j.denominator, j.numerator});
   }
+  std::sort(list.begin(), list.end(), [](const Oriented& a, const Oriented& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    if (a.judge != b.judge) return a.judge < b.judge;
+    return a.order < b.order;
+  });
 
   std::vector<PairRatio> out;
-  out.reserve(pairs.size());
-  for (const auto& [pair, list] : pairs) {
+  for (std::size_t begin = 0; begin < list.size();) {
+    std::size_t end = begin;
+    while (end < list.size() && list[end].first == list[begin].first &&
+           list[end].second == list[begin].second)
+      ++end;
     PairRatio ratio;
-    ratio.first = pair.first;
-    ratio.second = pair.second;
+    ratio.first = list[begin].first;
+    ratio.second = list[begin].second;
 
-    // Per judge: the sum and count of the logarithms of the judge's ratios.
-    // In base 2, where ratios that are powers of 2 have exact logarithms:
-    // the mean of 8 and 1/2 is then 2, not 1.9999999999999998.
-    std::map<int, std::pair<double, int>> byJudge;
-    bool agree = true;
-    for (const Oriented& o : list) {
-      auto& [sum, count] = byJudge[o.judge];
-      sum += std::log2(o.numerator) - std::log2(o.denominator);
-      ++count;
-      agree = agree && o.numerator == list.front().numerator &&
-              o.denominator == list.front().denominator;
-    }
-    ratio.judges = static_cast<int>(byJudge.size());
+    // The mean over the judges of each judge's mean logarithm, in base 2,
+    // where ratios that are powers of 2 have exact logarithms: the mean of
+    // 8 and 1/2 is then 2, not 1.9999999999999998.
     double mean = 0.0;
-    for (const auto& entry : byJudge) mean += entry.second.first / entry.second.second;
+    bool agree = true;
+    for (std::size_t k = begin; k < end;) {
+      double sum = 0.0;
+      std::size_t count = 0;
+      const int judgeOfRun = list[k].judge;
+      for (; k < end && list[k].judge == judgeOfRun; ++k, ++count) {
+        sum += std::log2(list[k].numerator) - std::log2(list[k].denominator);
+        agree = agree && list[k].numerator == list[begin].numerator &&
+                list[k].denominator == list[begin].denominator;
+      }
+      mean += sum / static_cast<double>(count);
+      ++ratio.judges;
+    }
     mean /= ratio.judges;
 
     if (agree) {
-      ratio.numerator = list.front().numerator;
-      ratio.denominator = list.front().denominator;
+      ratio.numerator = list[begin].numerator;
+      ratio.denominator = list[begin].denominator;
       ratio.log2Ratio = std::log2(ratio.numerator) - std::log2(ratio.denominator);
     } else {
       // 2^mean leaves the normal doubles beyond about +-1022. A mean of
@@ -72,6 +90,7 @@ std::vector<PairRatio> combineJudgments(const std::vector<Judgment>& judgments, 
       ratio.log2Ratio = mean;
     }
     out.push_back(ratio);
+    begin = end;
   }
   return out;
 }
