@@ -46,6 +46,7 @@ std::string checkProjectName(const std::string& name, const std::string& origin)
 void writeProject(const ProjectText& project, std::ostream& out) {
   out << "#!\n";
   out << "# Imported by choice-import from " << commentText(listed(project.sources)) << ".\n";
+  if (project.judges.size() == 1) out << "# Judge: " << commentText(project.judges[0]) << ".\n";
   if (project.judges.size() > 1) {
     out << "# Judges: " << commentText(listed(project.judges)) << ".\n"
         << "# Each ratio is the geometric mean of the ratios of the judges who compared "

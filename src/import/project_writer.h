@@ -3,6 +3,7 @@
 //
 //   #!
 //   # Imported by choice-import from m.csv (matrix).
+//   # Judge: m.csv.
 //   interface: {choice};
 //   name: {m};
 //   vertices: {A, B, C};
@@ -25,7 +26,7 @@ namespace choice {
 struct ProjectText {
   std::string name;                       // checked with checkProjectName
   std::vector<std::string> sources;       // "m.csv (matrix)", one per input file
-  std::vector<std::string> judges;        // listed when there are several
+  std::vector<std::string> judges;
   std::vector<Renaming> renamings;
   std::vector<std::string> notes;         // further comment lines
   std::vector<std::string> alternatives;  // names the project reader reads back as they are
