@@ -2,9 +2,13 @@
 # Writes the expected files of an end-to-end case from the program's current
 # behaviour. Use it only after checking the output by hand.
 #   tests/e2e/record_case.sh build/choice tests/e2e/cases/NAME
+#   tests/e2e/record_case.sh build/choice-import tests/e2e/import_cases/NAME choice-import
+# The files a case expects the program to write (expect.FILE) are recorded
+# too.
 set -u
 bin=$(realpath "$1")
 case_dir=$(realpath "$2")
+name=${3:-choice}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$case_dir"/. "$work"/
@@ -12,8 +16,14 @@ cd "$work" || exit 1
 words=()
 [[ -f args ]] && mapfile -t words < args
 [[ -f setup ]] && bash ./setup
-(exec -a choice "$bin" "${words[@]}") > "$case_dir/stdout" 2> "$case_dir/stderr" < /dev/null
+(
+  [[ -f memory_limit ]] && ulimit -v "$(< memory_limit)"
+  exec -a "$name" "$bin" "${words[@]}"
+) > "$case_dir/stdout" 2> "$case_dir/stderr" < /dev/null
 status=$?
+for expected in expect.*; do
+  [[ -f $expected ]] && cp "${expected#expect.}" "$case_dir/$expected"
+done
 if [[ $status != 0 ]]; then echo "$status" > "$case_dir/status"; else rm -f "$case_dir/status"; fi
 [[ -s "$case_dir/stderr" ]] || rm -f "$case_dir/stderr"
 [[ -s "$case_dir/stdout" ]] || rm -f "$case_dir/stdout"

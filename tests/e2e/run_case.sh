@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the built program on one end-to-end case and compares its standard
 # output, standard error and exit status byte for byte with the expected ones.
+#   run_case.sh BIN CASE_DIR [NAME]
 #
 # A case is a folder holding:
 #   args     the command-line words after the program name, one per line
@@ -9,11 +10,15 @@
 #   stdout   expected standard output (absent: empty)
 #   stderr   expected standard error (absent: empty)
 #   status   expected exit status (absent: 0)
-# plus whatever project files the words name. The program runs in a scratch
-# copy of the folder, invoked under the name "choice".
+#   expect.FILE  optional: the expected contents of FILE, a file the program
+#            writes in the scratch folder
+#   memory_limit  optional: the program runs under ulimit -v of this many KiB
+# plus whatever input files the words name. The program runs in a scratch
+# copy of the folder, invoked under NAME (default "choice").
 set -u
 bin=$1
 case_dir=$2
+name=${3:-choice}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +33,10 @@ if [[ -f setup ]]; then
   bash ./setup || { echo "setup failed"; exit 1; }
 fi
 
-(exec -a choice "$bin" "${words[@]}") > actual.stdout 2> actual.stderr < /dev/null
+(
+  [[ -f memory_limit ]] && ulimit -v "$(< memory_limit)"
+  exec -a "$name" "$bin" "${words[@]}"
+) > actual.stdout 2> actual.stderr < /dev/null
 status=$?
 
 expected_status=0
@@ -46,5 +54,12 @@ fi
 if [[ "$status" != "$expected_status" ]]; then
   echo "exit status $status, expected $expected_status"; ok=0
 fi
+for expected in expect.*; do
+  [[ -f $expected ]] || continue
+  written=${expected#expect.}
+  if ! cmp -s "$expected" "$written"; then
+    echo "$written differs:"; diff "$expected" "$written" | head -40; ok=0
+  fi
+done
 [[ $ok == 1 ]] && exit 0
 exit 1
