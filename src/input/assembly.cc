@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "model/memory_budget.h"
-#include "model/memory_limit.h"
 #include "model/stop.h"
 
 txtChoice::txtChoice(std::string path) : Choice(path), projectfile_(std::move(path)) {}
@@ -22,7 +21,7 @@ std::shared_ptr<Flow> txtChoice::loadFlow() {
   // every statement, repeated ones too.
   choice::PairCount pairs = choice::countPairs(ratios_);
   if (!projaggmethod_.empty()) pairs.kept = pairs.visited;
-  choice::checkPairBudget(pairs, choice::processMemoryLimit(), std::cout);
+  choice::checkPairBudget(pairs, std::cout);
 
   // The file never sets an aggregation method, so a run takes the ratio
   // route; the direct route is there for callers that set one beforehand.

@@ -123,6 +123,11 @@ void checkPairBudget(const PairCount& count, const MemoryLimit& limit, std::ostr
   }
 }
 
+void checkPairBudget(const PairCount& count, std::ostream& out) {
+  const bool small = runMemoryEstimate(count) <= kSmallRunBytes;
+  checkPairBudget(count, small ? resourceMemoryLimit() : processMemoryLimit(), out);
+}
+
 std::string approximateSize(std::uint64_t bytes) {
   // Rounded to the nearest unit; halves go up.
   const auto rounded = [bytes](std::uint64_t unit) {

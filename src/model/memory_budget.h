@@ -47,10 +47,20 @@ constexpr std::uint64_t kMaxVisitedPairs = std::uint64_t{1} << 30;
 
 // Returns when a run on statements that give count fits: its estimate within
 // limit, at most kMaxVisitedPairs pairs. Otherwise writes why to out
-//   "  Too many comparisons: 199990000 pairs would need about 54 GB of memory"
-//   "    - this process may use about 4.1 GB (address-space limit)"
+//   "  Too many comparisons: 199990000 pairs would need about 56 GB of memory"
+//   "    - this process may use about 4.3 GB (address-space limit)"
 // and ends the run (stopRun).
 void checkPairBudget(const PairCount& count, const MemoryLimit& limit, std::ostream& out);
+
+// Runs estimated at most this large are checked against the resource limits
+// and the physical memory only: the control group's limit takes longer to
+// read than a tenth of a small run, and a group that cannot give a process
+// this much runs next to nothing anyway.
+constexpr std::uint64_t kSmallRunBytes = std::uint64_t{64} << 20;
+
+// checkPairBudget against the limit of this process (processMemoryLimit, or
+// resourceMemoryLimit for a small run).
+void checkPairBudget(const PairCount& count, std::ostream& out);
 
 // "54 GB", "4.1 GB", "268 MB", "12 KB": bytes in decimal units, rounded,
 // with one decimal between 1 and 10 GB.

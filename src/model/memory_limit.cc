@@ -169,6 +169,14 @@ std::optional<std::uint64_t> controlGroupMemoryLimit(const FileReader& read) {
 }
 
 MemoryLimit processMemoryLimit() {
+  MemoryLimit limit = resourceMemoryLimit();
+  if (const std::optional<std::uint64_t> group = controlGroupMemoryLimit(readFile)) {
+    if (*group < limit.bytes) limit = {*group, MemoryLimitSource::kControlGroup};
+  }
+  return limit;
+}
+
+MemoryLimit resourceMemoryLimit() {
   MemoryLimit limit;
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
@@ -182,8 +190,6 @@ MemoryLimit processMemoryLimit() {
     consider(r.rlim_cur, MemoryLimitSource::kAddressSpace);
   if (getrlimit(RLIMIT_DATA, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
     consider(r.rlim_cur, MemoryLimitSource::kDataSegment);
-  if (const std::optional<std::uint64_t> group = controlGroupMemoryLimit(readFile))
-    consider(*group, MemoryLimitSource::kControlGroup);
   return limit;
 }
 

@@ -18,9 +18,14 @@ struct MemoryLimit {
   MemoryLimitSource source = MemoryLimitSource::kPhysicalMemory;
 };
 
-// The limit of the calling process now (getrlimit, the files of its control
-// groups under /proc and /sys, sysconf). Takes a few small file reads.
+// The limit of the calling process now: resourceMemoryLimit and the memory
+// limit of its control groups, whose files take about half a millisecond to
+// read (mountinfo above all).
 MemoryLimit processMemoryLimit();
+
+// The limits that take no more than a system call each: the address-space
+// and data limits (getrlimit) and the physical memory (sysconf).
+MemoryLimit resourceMemoryLimit();
 
 // How the limit reads in a message: "address-space limit", ...
 const char* limitName(MemoryLimitSource source);
