@@ -2,6 +2,7 @@
 // the messages of a run that does not fit in memory.
 #include "model/memory_budget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -24,13 +25,16 @@ std::uint64_t mulSaturated(std::uint64_t a, std::uint64_t b) {
   return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
 }
 
+// The most characters a string holds in its own buffer (15 in the GNU
+// library).
+const std::size_t kInPlace = std::string().capacity();
+
 // The heap block that a string of this length takes in the GNU C library's
 // allocator: none within the string's own buffer; otherwise the characters
 // and the terminating zero plus the allocator's 8-byte header, rounded up to
 // 16 bytes, at least 32.
 std::uint64_t nameHeapBytes(std::size_t length) {
-  static const std::size_t inPlace = std::string().capacity();
-  if (length <= inPlace) return 0;
+  if (length <= kInPlace) return 0;
   const std::uint64_t block = (static_cast<std::uint64_t>(length) + 1 + 8 + 15) / 16 * 16;
   return block < 32 ? 32 : block;
 }
@@ -83,15 +87,22 @@ PairCount countPairs(const std::multimap<std::string, std::string>& statements) 
     std::uint64_t repeats = 0;
     for (; it != statements.end() && it->first == names; ++it) ++repeats;
 
-    // The names as the aggregation cuts them at ':' ("a:b:" has two).
+    // The names as the aggregation cuts them at ':' ("a:b:" has two). In a
+    // list no longer than a string's own buffer no name can be longer.
     std::uint64_t n = 0;
     std::uint64_t heap = 0;
-    for (std::size_t start = 0; start < names.size();) {
-      std::size_t end = names.find(':', start);
-      if (end == std::string::npos) end = names.size();
-      ++n;
-      heap = addSaturated(heap, nameHeapBytes(end - start));
-      start = end + 1;
+    if (names.size() <= kInPlace) {
+      if (!names.empty())
+        n = static_cast<std::uint64_t>(std::count(names.begin(), names.end(), ':')) +
+            (names.back() == ':' ? 0 : 1);
+    } else {
+      for (std::size_t start = 0; start < names.size();) {
+        std::size_t end = names.find(':', start);
+        if (end == std::string::npos) end = names.size();
+        ++n;
+        heap = addSaturated(heap, nameHeapBytes(end - start));
+        start = end + 1;
+      }
     }
     const std::uint64_t pairs = pairsOf(n);
     count.visited = addSaturated(count.visited, mulSaturated(pairs, repeats));
