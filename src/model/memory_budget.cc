@@ -39,27 +39,28 @@ std::uint64_t nameHeapBytes(std::size_t length) {
   return block < 32 ? 32 : block;
 }
 
-// The peak memory of a run, measured as the peak resident memory (GNU time
-// %M; the peak address space, read at exit, is 2 to 3 MB larger) of whole
-// runs of one ratio statement over n alternatives with names of up to 8
-// characters:
+// The peak memory of a run, measured as the peak address space (VmPeak,
+// read when the run ends; the peak resident memory is 2 to 4 MB less) of
+// whole runs of one ratio statement over n alternatives with names of up to
+// 8 characters:
 //
-//     n      pairs       peak       per pair
-//   1000     499500     137 MiB    (base 4 MiB)
-//   2000    1999000     535 MiB    278 bytes
-//   4000    7998000    2184 MiB    286 bytes
-//   8000   31996000    8344 MiB    273 bytes
+//     n       pairs     peak (KiB)   bytes per pair beyond 8 MiB
+//   1000     499500       142776        276
+//   2000    1999000       549980        278
+//   4000    7998000      2239624        286
+//   8000   31996000      8544196        273   (peak resident memory)
 //
-// and of 8 statements of 1000 and 4 statements of 2000 alternatives over
-// different names (several components): 248 bytes per pair. A pair costs
-// its entry in the aggregated ratios (a tree node of two strings and the
-// ratio: 112 bytes), its arc in the project model and in the flow (head,
-// tail and flow arrays, copied on the way), the flow's topology and the
-// component solve. Names longer than the strings' own buffer add a heap
-// block per copy: with 46-character names (64-byte blocks) the 1000
-// alternatives took 198 MiB, 128 bytes more per pair, as nameHeapBytes
-// predicts. A run that only prints the worked example peaks at 4.5 MiB of
-// resident memory and runs within an 8 MB address space.
+// 8 statements of 1000 and 4 statements of 2000 alternatives over different
+// names (several components) take about 247 bytes per pair. A pair costs its
+// entry in the aggregated ratios (a tree node of two strings and the ratio:
+// 112 bytes), its arc in the project model and in the flow (head, tail and
+// flow arrays, copied on the way), the flow's topology and the component
+// solve. Names longer than the strings' own buffer add a heap block per
+// copy: 2000 alternatives with 200-character names peaked at 1442288 KiB,
+// 1000 with 46-character names at 209404 KiB, within 2% of the estimate with
+// nameHeapBytes. The worked example peaks at 6.5 MB of address space.
+// kBytesPerPair is the largest cost per pair seen, rounded up, so that the
+// estimate covers every run measured.
 //
 // Costs that grow with the length of the text rather than with the pairs
 // are left out: statements, vertices and components take up to about 100
@@ -67,7 +68,7 @@ std::uint64_t nameHeapBytes(std::size_t length) {
 // text, 2.1 GiB). They never outgrow the file the way pairs do, and a run
 // that runs out of memory on them ends with the out-of-memory message.
 constexpr std::uint64_t kBaseBytes = std::uint64_t{8} << 20;
-constexpr std::uint64_t kBytesPerPair = 280;
+constexpr std::uint64_t kBytesPerPair = 290;
 
 }  // namespace
 

@@ -42,12 +42,12 @@ std::uint64_t runMemoryEstimate(const PairCount& count);
 
 // The most pairs one run steps through: about 45 s of aggregation for pairs
 // met again on the development machine, more than a project of different
-// pairs could ask for without some 290 GB of memory.
+// pairs could ask for without some 310 GB of memory.
 constexpr std::uint64_t kMaxVisitedPairs = std::uint64_t{1} << 30;
 
 // Returns when a run on statements that give count fits: its estimate within
 // limit, at most kMaxVisitedPairs pairs. Otherwise writes why to out
-//   "  Too many comparisons: 199990000 pairs would need about 56 GB of memory"
+//   "  Too many comparisons: 199990000 pairs would need about 58 GB of memory"
 //   "    - this process may use about 4.3 GB (address-space limit)"
 // and ends the run (stopRun).
 void checkPairBudget(const PairCount& count, const MemoryLimit& limit, std::ostream& out);

@@ -126,17 +126,17 @@ TEST(CheckPairBudget, StopsRunsThatWouldNotFit) {
       {"a statement of 20,000 alternatives under 4 GiB",
        wide,
        {4294967296u, MemoryLimitSource::kAddressSpace},
-       "  Too many comparisons: 199990000 pairs would need about 56 GB of memory\n"
+       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"
        "    - this process may use about 4.3 GB (address-space limit)\n"},
       {"the physical memory",
        wide,
        {25000000000u, MemoryLimitSource::kPhysicalMemory},
-       "  Too many comparisons: 199990000 pairs would need about 56 GB of memory\n"
+       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"
        "    - this process may use about 25 GB (physical memory)\n"},
       {"a control group",
        wide,
        {536870912u, MemoryLimitSource::kControlGroup},
-       "  Too many comparisons: 199990000 pairs would need about 56 GB of memory\n"
+       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"
        "    - this process may use about 537 MB (memory limit of its control group)\n"},
       {"a data limit",
        {1, 1, 0},
@@ -155,7 +155,7 @@ TEST(CheckPairBudget, StopsRunsThatWouldNotFit) {
       {"memory is named first",
        {UINT64_MAX, 199990000, 0},
        {4294967296u, MemoryLimitSource::kAddressSpace},
-       "  Too many comparisons: 199990000 pairs would need about 56 GB of memory\n"
+       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"
        "    - this process may use about 4.3 GB (address-space limit)\n"},
   };
   for (const auto& c : cases) {

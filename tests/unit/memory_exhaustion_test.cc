@@ -101,12 +101,12 @@ TEST_F(ProgramMemory, RefusesPairsBeyondTheAddressSpaceLimit) {
     const char* need;  // the first line of the message
   } cases[] = {
       {"one statement of 20,000 alternatives", 1, 20000, 0, 1,
-       "  Too many comparisons: 199990000 pairs would need about 56 GB of memory\n"},
+       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"},
       {"20 statements of 1,000 alternatives over different names", 20, 1000, 0, 1,
-       "  Too many comparisons: 9990000 pairs would need about 2.8 GB of memory\n"},
+       "  Too many comparisons: 9990000 pairs would need about 2.9 GB of memory\n"},
       {"one statement of 20,000 alternatives given three times: its pairs are kept once", 1,
        20000, 0, 3,
-       "  Too many comparisons: 199990000 pairs would need about 56 GB of memory\n"},
+       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"},
       {"2,000 alternatives with names of 200 characters (short names would fit)", 1, 2000, 200,
        1, "  Too many comparisons: 1999000 pairs would need about 1.5 GB of memory\n"},
   };
@@ -128,7 +128,7 @@ TEST_F(ProgramMemory, RefusesPairsBeyondAnyMachineWithoutALimit) {
   const ChildResult r = runProgram(write(project(1, 200000, 0, 1)));
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("  Too many comparisons: 19999900000 pairs would need about 5600 GB of "
+  EXPECT_EQ(r.out.rfind("  Too many comparisons: 19999900000 pairs would need about 5800 GB of "
                         "memory\n    - this process may use about ",
                         0),
             0u)
