@@ -2,6 +2,8 @@
 // without an address-space limit, and on projects that pass the estimate but
 // still run out under a tight limit: every run ends with a message and exit
 // status 0, never with a signal. The project files are written by the test.
+// Also the library's direct route, which keeps every pair of every
+// statement.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "input/txt_choice.h"
 #include "unit/child_run.h"
 
 #ifndef CHOICE_PROGRAM
@@ -179,6 +182,40 @@ TEST_F(ProgramMemory, RunningOutOfMemoryEndsWithAMessage) {
     EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out.substr(0, 300);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// A project model that takes the direct route: one arc per pair and
+// statement, repeated statements included.
+class DirectRoute : public txtChoice {
+ public:
+  explicit DirectRoute(std::string path) : txtChoice(std::move(path)) { projaggmethod_ = "sum"; }
+};
+
+TEST_F(ProgramMemory, TheDirectRouteCountsEveryPairOfEveryStatement) {
+  skipUnderSanitizer();
+  if (IsSkipped()) return;
+  // 1,000 alternatives given ten times: 499,500 pairs kept by the
+  // aggregation, 4,995,000 arcs on the direct route.
+  const std::string path = write(project(1, 1000, 0, 10));
+  auto underLimit = [&path](bool direct) {
+    return runInChild([&path, direct] {
+      const rlimit limit{kGiB, kGiB};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+      if (direct) {
+        DirectRoute(path).loadFlow();
+      } else {
+        txtChoice(path).loadFlow();
+      }
+    });
+  };
+  const ChildResult direct = underLimit(true);
+  EXPECT_EQ(direct.status, 0);
+  EXPECT_EQ(direct.out,
+            "  Too many comparisons: 4995000 pairs would need about 1.5 GB of memory\n"
+            "    - this process may use about 1.1 GB (address-space limit)\n");
+  const ChildResult aggregated = underLimit(false);
+  EXPECT_EQ(aggregated.status, 99);  // loaded and returned
+  EXPECT_EQ(aggregated.out, "\n");  // what the aggregation prints
 }
 
 }  // namespace
