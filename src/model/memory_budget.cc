@@ -3,7 +3,7 @@
 #include "model/memory_budget.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -188,7 +188,7 @@ std::terminate_handler previousTerminate = nullptr;
     }
   }
   if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
+  std::abort();  // what std::terminate does when no handler was set
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ struct Membership {
 };
 
 // The directory of the group under a mount of its hierarchy that shows the
-// part of the tree below root at mountPoint; nothing when the group lies
-// outside that part (a path through "..", as a group outside the process's
-// cgroup namespace reads, or one not below root).
-std::optional<std::string> groupDirectory(const std::string& root, std::string mountPoint,
+// part of the tree below root at mountPoint (without a final '/'); nothing
+// when the group lies outside that part (a path through "..", as a group
+// outside the process's cgroup namespace reads, or one not below root).
+std::optional<std::string> groupDirectory(const std::string& root, const std::string& mountPoint,
                                           const std::string& path) {
   if (path.empty() || path[0] != '/') return std::nullopt;
   for (std::string_view piece : split(path, '/'))
@@ -69,7 +69,6 @@ std::optional<std::string> groupDirectory(const std::string& root, std::string m
   } else {
     return std::nullopt;
   }
-  while (!mountPoint.empty() && mountPoint.back() == '/') mountPoint.pop_back();
   while (!below.empty() && below.back() == '/') below.pop_back();
   return mountPoint + below;
 }
@@ -155,14 +154,13 @@ std::optional<std::uint64_t> controlGroupMemoryLimit(const FileReader& read) {
       member = &*memory;
     }
     if (member == nullptr) continue;
-    const std::string mountPoint = unescape(fields[4]);
+    std::string mountPoint = unescape(fields[4]);
+    while (!mountPoint.empty() && mountPoint.back() == '/') mountPoint.pop_back();
     const std::optional<std::string> directory =
         groupDirectory(unescape(fields[3]), mountPoint, member->path);
     if (!directory) continue;
-    std::size_t mountPointSize = mountPoint.size();
-    while (mountPointSize > 0 && mountPoint[mountPointSize - 1] == '/') --mountPointSize;
     const std::optional<std::uint64_t> limit =
-        smallestLimitUpwards(read, *directory, mountPointSize, member->limitFile);
+        smallestLimitUpwards(read, *directory, mountPoint.size(), member->limitFile);
     if (limit && (!smallest || *limit < *smallest)) smallest = limit;
   }
   return smallest;
