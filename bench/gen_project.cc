@@ -7,10 +7,13 @@
 //     --per K            alternatives per statement (default 2)
 //     --components C     number of connected components (default 1)
 //     --noise S          standard deviation of the log2 noise of each number (default 0.3)
-//     --shape random|chain
+//     --shape random|chain|full
 //                        random: a random spanning tree per component plus random
 //                        statements inside components; chain: statements only between
-//                        neighbours along one path per component (default random)
+//                        neighbours along one path per component; full: every statement
+//                        lists all alternatives of a component, in an order of its own
+//                        (--per is ignored), so M statements over one component compare
+//                        every pair M times (default random)
 //     --seed X           random seed (default 1)
 //
 // Every component gets at least a spanning tree of statements, so the
@@ -58,8 +61,9 @@ Options parseOptions(int argc, char** argv) {
     else usage((std::string("unknown option ") + argv[i]).c_str());
   }
   if (o.alternatives < 2 || o.components < 1 || o.per < 2 ||
-      o.alternatives < 2 * o.components || (o.shape != "random" && o.shape != "chain"))
-    usage("need alternatives >= 2 * components, per >= 2, shape random or chain");
+      o.alternatives < 2 * o.components ||
+      (o.shape != "random" && o.shape != "chain" && o.shape != "full"))
+    usage("need alternatives >= 2 * components, per >= 2, shape random, chain or full");
   return o;
 }
 
@@ -101,6 +105,14 @@ int main(int argc, char** argv) {
   };
 
   long written = 0;
+  // Whole components: statement k lists component k % C, shuffled.
+  if (o.shape == "full") {
+    for (; written < o.statements; ++written) {
+      std::vector<long> alts = members[written % o.components];
+      std::shuffle(alts.begin(), alts.end(), rng);
+      statement(alts);
+    }
+  }
   // Backbone: a spanning tree (random) or a path (chain) per component.
   for (long c = 0; c < o.components && written < o.statements; ++c) {
     const auto& m = members[c];

@@ -4,7 +4,9 @@
 // a sum of logarithms once the product leaves the range of a double), and
 // each name looked up by a search from the front of the vertex list. On
 // random statements both give the same maps, the same arcs and the same
-// flows to the last bit, and print the same text.
+// flows to the last bit, and print the same text: through the maps
+// (aggregateRatio, loadRatioEdges), straight into arcs (aggregateRatioEdges),
+// and in both layouts of the pairs' flat arrays (PairRatios).
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -20,6 +22,7 @@
 
 #include "input/text.h"
 #include "model/choice.h"
+#include "model/pair_ratios.h"
 #include "unit/child_run.h"
 
 using namespace choice;
@@ -226,6 +229,132 @@ TEST(RatioEquivalence, SecondCallGoesOnFromTheFirst) {
     EXPECT_EQ(got.getidxin(), want.heads) << input;
     EXPECT_EQ(got.getidxout(), want.tails) << input;
     expectSameBits(got.getdf(), want.flows, input);
+  }
+}
+
+TEST(RatioEquivalence, ArcsStraightFromTheStatementsAsTheStepByStepVersion) {
+  std::mt19937 rng(31337);
+  for (int round = 0; round < 300; ++round) {
+    const int poolSize = (round % 3 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements statements =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 60)(rng), poolSize);
+    const std::string input = describe(statements);
+
+    Literal want;
+    literalRun(statements, kVertices, want);
+
+    ChoiceProbe got(kVertices);
+    const std::string out = captureStdout([&] { got.aggregateRatioEdges(statements); });
+    EXPECT_EQ(out, want.out) << input;
+    EXPECT_TRUE(got.getAggratio().empty()) << input;
+    EXPECT_EQ(got.getidxin(), want.heads) << input;
+    EXPECT_EQ(got.getidxout(), want.tails) << input;
+    expectSameBits(got.getdf(), want.flows, input);
+  }
+}
+
+// PairRatios on statements of valid numbers, going on from the maps ratio
+// and flow; its pairs written back into them. The pairs must come in
+// ascending order of their names.
+void pairRatiosRun(const Statements& statements, PairRatios::Layout layout, PairMap& ratio,
+                   PairMap& flow, const std::string& input) {
+  PairRatios pairs(statements, ratio, flow, 2.0, layout);
+  EXPECT_EQ(pairs.isTable(), layout == PairRatios::Layout::kTable) << input;
+  std::size_t k = 0;
+  for (const auto& [left, right] : statements) {
+    std::vector<double> numbers;
+    for (const std::string& item : quorvelS(right).split(':')) {
+      double x = 0;
+      parseNumber(item, x);
+      numbers.push_back(x);
+    }
+    pairs.multiply(k++, numbers);
+  }
+  PairMap gotRatio;
+  PairMap gotFlow;
+  std::vector<std::pair<std::string, std::string>> order;
+  pairs.forEachPair([&](std::uint32_t a, std::uint32_t b, double r, const double* f) {
+    const std::pair<std::string, std::string> key(pairs.names()[a], pairs.names()[b]);
+    order.push_back(key);
+    gotRatio.emplace(key, r);
+    if (f != nullptr) gotFlow.emplace(key, *f);
+  });
+  EXPECT_EQ(pairs.size(), order.size()) << input;
+  for (std::size_t i = 1; i < order.size(); ++i)
+    ASSERT_LT(order[i - 1], order[i]) << input << " at " << i;
+  ratio.swap(gotRatio);
+  flow.swap(gotFlow);
+}
+
+TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
+  // Two rounds of statements, the second going on from the pairs of the
+  // first, in the table of every pair of names and in the hashed cells.
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 200; ++round) {
+    const int poolSize = (round % 3 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements first =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 40)(rng), poolSize);
+    const Statements second =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 40)(rng), poolSize);
+    const std::string input = describe(first) + "| " + describe(second);
+
+    Literal want;
+    literalRun(first, kVertices, want);
+    Literal wantFirst = want;
+    literalRun(second, kVertices, want);
+
+    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+      const std::string where = input + (layout == PairRatios::Layout::kTable ? " (table)" : " (hashed)");
+      PairMap ratio;
+      PairMap flow;
+      pairRatiosRun(first, layout, ratio, flow, where);
+      expectSameMap(ratio, wantFirst.ratio, where);
+      expectSameMap(flow, wantFirst.flow, where);
+      pairRatiosRun(second, layout, ratio, flow, where);
+      expectSameMap(ratio, want.ratio, where);
+      expectSameMap(flow, want.flow, where);
+    }
+  }
+}
+
+TEST(RatioEquivalence, TheLayoutFollowsThePairsOfTheStatements) {
+  // The table has a cell for every ordered pair of names: it is taken when
+  // the statements have at least half as many pairs (a list counted once).
+  auto list = [](int from, int count, bool reversed) {
+    std::string names;
+    std::string numbers;
+    for (int i = 0; i < count; ++i) {
+      const int v = reversed ? from + count - 1 - i : from + i;
+      names += (i ? ":v" : "v") + std::to_string(v);
+      numbers += (i ? ":" : "") + std::to_string(v % 7 + 1);
+    }
+    return std::make_pair(names, numbers);
+  };
+  static const struct {
+    const char* shape;
+    std::vector<std::pair<int, bool>> lists;  // (first name, reversed) of 40-name lists
+    bool table;
+  } cases[] = {
+      {"one list of 40 names: 780 pairs, 1600 cells", {{0, false}}, false},
+      {"the same list given again: its pairs count once", {{0, false}, {0, false}}, false},
+      {"the list and its reverse: 1560 pairs", {{0, false}, {0, true}}, true},
+      {"two lists over other names: 1560 pairs, 6400 cells", {{0, false}, {40, false}}, false},
+      {"three lists over 45 names: 2340 pairs, 2025 cells", {{0, false}, {0, true}, {5, false}}, true},
+  };
+  for (const auto& c : cases) {
+    Statements statements;
+    for (const auto& [from, reversed] : c.lists) statements.insert(list(from, 40, reversed));
+    PairMap ratio;
+    PairMap flow;
+    pairRatiosRun(statements, PairRatios::Layout::kTable, ratio, flow, c.shape);
+    PairMap hashedRatio;
+    PairMap hashedFlow;
+    pairRatiosRun(statements, PairRatios::Layout::kHashed, hashedRatio, hashedFlow, c.shape);
+    expectSameMap(hashedRatio, ratio, c.shape);
+
+    const PairMap none;
+    const PairRatios chosen(statements, none, none, 2.0);
+    EXPECT_EQ(chosen.isTable(), c.table) << c.shape;
   }
 }
 
