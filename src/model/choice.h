@@ -40,6 +40,9 @@ class Choice : public Flow {
   const std::map<std::pair<std::string, std::string>, double>& getAggratio() const {
     return aggratio_;
   }
+  const std::map<std::pair<std::string, std::string>, double>& getAggflow() const {
+    return aggflow_;
+  }
 
  protected:
   std::map<std::pair<std::string, std::string>, double> aggratio_;

@@ -2,6 +2,7 @@
 // the pairs and multiplying the ratios into them.
 #include "model/pair_ratios.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -12,29 +13,34 @@
 
 namespace choice {
 
-namespace {
-
 // Names -> 0, 1, ... in the order they are first met, by open addressing
-// with linear probing, at most half full.
+// with linear probing, at most half full. The names are copied one after
+// the other into one text, so that the comparisons that confirm a match read
+// memory close together rather than the statements all over the heap.
 class NameNumbers {
  public:
   std::uint32_t number(std::string_view name) {
-    if (2 * (names_.size() + 1) > slots_.size()) grow();
+    if (2 * (spans_.size() + 1) > slots_.size()) grow();
     const std::size_t h = std::hash<std::string_view>{}(name);
     std::size_t i = h & mask_;
     for (; slots_[i].number != kNone; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
-      if (slot.hash == static_cast<std::uint32_t>(h) && names_[slot.number] == name)
+      if (slot.hash == static_cast<std::uint32_t>(h) && nameOf(slot.number) == name)
         return slot.number;
     }
-    const auto number = static_cast<std::uint32_t>(names_.size());
+    const auto number = static_cast<std::uint32_t>(spans_.size());
     slots_[i] = {number, static_cast<std::uint32_t>(h)};
-    names_.push_back(name);
+    spans_.push_back({text_.size(), name.size()});
+    text_ += name;
     hashes_.push_back(h);
     return number;
   }
 
-  const std::vector<std::string_view>& names() const { return names_; }
+  std::size_t size() const { return spans_.size(); }
+  // Valid until the next call of number.
+  std::string_view nameOf(std::uint32_t number) const {
+    return std::string_view(text_).substr(spans_[number].first, spans_[number].second);
+  }
 
  private:
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
@@ -46,7 +52,7 @@ class NameNumbers {
   void grow() {
     std::vector<Slot> slots(slots_.empty() ? 64 : 2 * slots_.size());
     mask_ = slots.size() - 1;
-    for (std::uint32_t number = 0; number < names_.size(); ++number) {
+    for (std::uint32_t number = 0; number < spans_.size(); ++number) {
       std::size_t i = hashes_[number] & mask_;
       while (slots[i].number != kNone) i = (i + 1) & mask_;
       slots[i] = {number, static_cast<std::uint32_t>(hashes_[number])};
@@ -54,62 +60,101 @@ class NameNumbers {
     slots_.swap(slots);
   }
 
-  std::vector<std::string_view> names_;
+  std::string text_;
+  std::vector<std::pair<std::size_t, std::size_t>> spans_;  // per number: start, length in text_
   std::vector<std::size_t> hashes_;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
 };
 
+namespace {
+
+std::uint64_t addSaturated(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum = 0;
+  return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
+
 }  // namespace
 
-PairRatios::PairRatios(const Statements& statements, const PairMap& ratios, const PairMap& flows,
-                       double logbase, Layout layout)
-    : lnbase_(std::log(logbase)) {
-  // Equal lists of names stand next to each other in the map: each is cut
-  // and its names looked up once, however often it is given.
-  NameNumbers numbers;
-  std::vector<std::string_view> pieces;
-  std::uint64_t pairs = 0;  // of the distinct lists and the pairs to go on from
+PairRatios::PairRatios(double logbase)
+    : lnbase_(std::log(logbase)), numbering_(std::make_unique<NameNumbers>()) {
   listStart_.push_back(0);
-  listOf_.reserve(statements.size());
-  const std::string* previous = nullptr;
-  for (const auto& statement : statements) {
-    const std::string& list = statement.first;
-    if (previous == nullptr || *previous != list) {
-      splitViews(list, ':', pieces);
-      for (const std::string_view piece : pieces) ids_.push_back(numbers.number(piece));
-      listStart_.push_back(ids_.size());
-      pairs += pairsOf(pieces.size());
-      previous = &list;
+  numbersStart_.push_back(0);
+}
+
+PairRatios::~PairRatios() = default;
+
+void PairRatios::add(std::string_view names, const std::vector<double>& numbers) {
+  // Equal lists are cut and looked up once. A list shares its first names
+  // with the one before more often than not ("a:b:c", "a:b:d", "a:c"): the
+  // names within the common beginning, up to and including the ':' after
+  // them, take the numbers found before.
+  const bool again = !listOf_.empty() && names == previous_;
+  if (!again) {
+    const std::size_t most = std::min(previous_.size(), names.size());
+    const std::size_t common = static_cast<std::size_t>(
+        std::mismatch(names.begin(), names.begin() + most, previous_.begin()).first -
+        names.begin());
+    const std::size_t before = listOf_.empty() ? 0 : listStart_[listStart_.size() - 2];
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < names.size(); ++count) {
+      std::size_t end = names.find(':', start);
+      if (end == std::string_view::npos) end = names.size();
+      ids_.push_back(end < common ? ids_[before + count]
+                                  : numbering_->number(names.substr(start, end - start)));
+      start = end + 1;
     }
-    listOf_.push_back(static_cast<std::uint32_t>(listStart_.size() - 2));
+    listStart_.push_back(ids_.size());
+    listPairs_ = addSaturated(listPairs_, pairsOf(count));
   }
+  previous_ = names;
+  listOf_.push_back(static_cast<std::uint32_t>(listStart_.size() - 2));
+  numbers_.insert(numbers_.end(), numbers.begin(), numbers.end());
+  numbersStart_.push_back(numbers_.size());
+}
+
+std::vector<std::uint32_t> PairRatios::rankNames(const PairMap& ratios) {
+  NameNumbers& numbering = *numbering_;
   std::vector<std::uint32_t> seeds;  // the names of the pairs to go on from, two by two
   seeds.reserve(2 * ratios.size());
   for (const auto& entry : ratios) {
-    seeds.push_back(numbers.number(entry.first.first));
-    seeds.push_back(numbers.number(entry.first.second));
+    seeds.push_back(numbering.number(entry.first.first));
+    seeds.push_back(numbering.number(entry.first.second));
   }
-  pairs += ratios.size();
 
-  // The names renumbered by rank.
-  const std::vector<std::string_view>& met = numbers.names();
-  std::vector<std::uint32_t> byRank(met.size());
+  std::vector<std::uint32_t> byRank(numbering.size());
   std::iota(byRank.begin(), byRank.end(), 0u);
-  std::sort(byRank.begin(), byRank.end(),
-            [&met](std::uint32_t x, std::uint32_t y) { return met[x] < met[y]; });
-  std::vector<std::uint32_t> rank(met.size());
-  names_.reserve(met.size());
-  for (std::uint32_t r = 0; r < byRank.size(); ++r) {
-    rank[byRank[r]] = r;
-    names_.push_back(met[byRank[r]]);
-  }
+  std::sort(byRank.begin(), byRank.end(), [&numbering](std::uint32_t x, std::uint32_t y) {
+    return numbering.nameOf(x) < numbering.nameOf(y);
+  });
+  std::vector<std::uint32_t> rank(byRank.size());
+  for (std::uint32_t r = 0; r < byRank.size(); ++r) rank[byRank[r]] = r;
   for (std::uint32_t& id : ids_) id = rank[id];
   for (std::uint32_t& id : seeds) id = rank[id];
 
-  // n * n <= 2 * pairs, without overflowing the saturated sum.
+  // The names in rank order, copied into one text of this object.
+  std::size_t total = 0;
+  for (const std::uint32_t x : byRank) total += numbering.nameOf(x).size();
+  text_.reserve(total);
+  for (const std::uint32_t x : byRank) text_ += numbering.nameOf(x);
+  names_.reserve(byRank.size());
+  for (std::size_t at = 0, r = 0; r < byRank.size(); ++r) {
+    const std::size_t length = numbering.nameOf(byRank[r]).size();
+    names_.push_back(std::string_view(text_).substr(at, length));
+    at += length;
+  }
+  numbering_.reset();
+  return seeds;
+}
+
+void PairRatios::aggregate(const PairMap& ratios, const PairMap& flows, Layout layout) {
+  const std::vector<std::uint32_t> seeds = rankNames(ratios);
+
+  // n * n <= 4 * pairs (without overflowing the saturated sum): one
+  // statement over all names fills half the table.
   const std::uint64_t n = names_.size();
-  table_ = layout == Layout::kTable || (layout == Layout::kChosen && (n * n + 1) / 2 <= pairs);
+  const std::uint64_t pairs = addSaturated(listPairs_, ratios.size());
+  table_ = layout == Layout::kTable || (layout == Layout::kChosen && (n * n + 3) / 4 <= pairs);
   if (table_) {
     ratio_.assign(n * n, 0.0);
     state_.assign(n * n, 0);
@@ -135,24 +180,39 @@ PairRatios::PairRatios(const Statements& statements, const PairMap& ratios, cons
       far_[k] = far->second;
     }
   }
-}
 
-void PairRatios::multiply(std::size_t k, const std::vector<double>& numbers) {
-  const std::uint32_t list = listOf_[k];
-  const std::uint32_t* id = ids_.data() + listStart_[list];
-  const std::size_t m = std::min(listStart_[list + 1] - listStart_[list], numbers.size());
-  const std::size_t n = names_.size();
-  for (std::size_t i = 0; i + 1 < m; ++i) {
-    const std::uint32_t a = id[i];
-    const double x = numbers[i];
+  for (std::size_t k = 0; k < listOf_.size(); ++k) {
+    const std::uint32_t list = listOf_[k];
+    const std::size_t m = std::min(listStart_[list + 1] - listStart_[list],
+                                   numbersStart_[k + 1] - numbersStart_[k]);
+    const std::uint32_t* id = ids_.data() + listStart_[list];
+    const double* number = numbers_.data() + numbersStart_[k];
     if (table_) {
-      const std::size_t row = a * n;
-      for (std::size_t j = i + 1; j < m; ++j) multiplyCell(row + id[j], a, id[j], x, numbers[j]);
+      multiplyTable(id, number, m);
     } else {
-      for (std::size_t j = i + 1; j < m; ++j)
-        multiplyCell(hashedCell(key(a, id[j])), a, id[j], x, numbers[j]);
+      multiplyHashed(id, number, m);
     }
   }
+  ids_ = {};
+  listStart_ = {};
+  listOf_ = {};
+  numbers_ = {};
+  numbersStart_ = {};
+}
+
+void PairRatios::multiplyTable(const std::uint32_t* id, const double* number, std::size_t m) {
+  const std::size_t n = names_.size();
+  for (std::size_t i = 0; i + 1 < m; ++i) {
+    const std::size_t row = id[i] * n;
+    for (std::size_t j = i + 1; j < m; ++j)
+      multiplyCell(row + id[j], id[i], id[j], number[i], number[j]);
+  }
+}
+
+void PairRatios::multiplyHashed(const std::uint32_t* id, const double* number, std::size_t m) {
+  for (std::size_t i = 0; i + 1 < m; ++i)
+    for (std::size_t j = i + 1; j < m; ++j)
+      multiplyCell(hashedCell(key(id[i], id[j])), id[i], id[j], number[i], number[j]);
 }
 
 void PairRatios::multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x, double y) {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,47 +25,56 @@
 
 namespace choice {
 
+class NameNumbers;
+
 class PairRatios {
  public:
-  using Statements = std::multimap<std::string, std::string>;
   using PairMap = std::map<std::pair<std::string, std::string>, double>;
 
   // Where the pairs are kept. kTable: a cell for every ordered pair of names
   // (n x n), reached by its index; kHashed: a cell for every pair met, found
-  // by hashing the pair. kChosen takes the table when it has at most twice
-  // as many cells as the statements have pairs (a list of names given again
-  // counting once), the hashed cells otherwise.
+  // by hashing the pair. kChosen takes the table when it has at most four
+  // times as many cells as the statements have pairs (a list of names given
+  // again counting once), the hashed cells otherwise.
   enum class Layout { kChosen, kTable, kHashed };
 
-  // Names the lists of names of statements (names -> numbers, both cut at
-  // ':') and the pairs to go on from: ratios holds pairs (a, b) -> r, flows
-  // the sum of the logarithms for those of its pairs whose product left the
-  // range of a double (Choice::aggratio_ and aggflow_). All three must
-  // outlive this object and stay unchanged.
-  PairRatios(const Statements& statements, const PairMap& ratios, const PairMap& flows,
-             double logbase, Layout layout = Layout::kChosen);
+  // Flows are logarithms to base logbase.
+  explicit PairRatios(double logbase);
+  ~PairRatios();
+  PairRatios(const PairRatios&) = delete;
+  PairRatios& operator=(const PairRatios&) = delete;
 
-  // Multiplies in the ratios of statement k (in the order of statements):
-  // for its first m = min(names, numbers.size()) names, numbers[i] /
+  // Adds a statement: its list of names, cut at ':', and its numbers,
+  // neither 0 nor infinite. names must stay valid until the next call.
+  // Statements in the order of a map keyed by the list (equal lists next to
+  // each other, lists sharing their first names close together) have their
+  // names looked up least often.
+  void add(std::string_view names, const std::vector<double>& numbers);
+
+  // Multiplies the ratios of the statements added into their pairs, going
+  // on from ratios, pairs (a, b) -> r, and flows, the sums of logarithms of
+  // those of its pairs whose product left the range of a double
+  // (Choice::aggratio_ and aggflow_). Statement by statement in the order
+  // added: for its first m = min(names, numbers) names, numbers[i] /
   // numbers[j] into pair (name i, name j) for every i < j < m. As in
   // Choice::aggregateRatio: a product that is not positive is replaced, not
   // multiplied; once a product leaves the range of a double (inf, or below
   // the smallest normal double, or not a number), the pair's flow goes on as
   // a sum of logarithms, where one that is not a number (a negative ratio)
-  // starts again from 0. The numbers are neither 0 nor infinite.
-  void multiply(std::size_t k, const std::vector<double>& numbers);
+  // starts again from 0. Called once, after the last add.
+  void aggregate(const PairMap& ratios, const PairMap& flows, Layout layout = Layout::kChosen);
 
-  // The names of the statements and of the pairs to go on from, ascending;
+  // The names of the statements and of the pairs gone on from, ascending;
   // the pairs name them by their index here.
   const std::vector<std::string_view>& names() const { return names_; }
-  // The number of pairs met.
+  // The number of pairs.
   std::size_t size() const { return pairs_; }
   bool isTable() const { return table_; }
 
-  // Calls visit(a, b, ratio, flow) for every pair met, in ascending order of
+  // Calls visit(a, b, ratio, flow) for every pair, in ascending order of
   // (names()[a], names()[b]): ratio is the product of the pair's ratios,
-  // flow points to the sum of the logarithms of its ratios (base logbase)
-  // when the product left the range of a double, and is nullptr otherwise.
+  // flow points to the sum of the logarithms of its ratios when the product
+  // left the range of a double, and is nullptr otherwise.
   template <typename Visit>
   void forEachPair(Visit&& visit) const;
 
@@ -76,6 +86,11 @@ class PairRatios {
   static std::uint64_t key(std::uint32_t a, std::uint32_t b) {
     return (std::uint64_t{a} << 32) | b;
   }
+  // Numbers the names by rank; returns the pairs to go on from as name
+  // indexes, two by two.
+  std::vector<std::uint32_t> rankNames(const PairMap& ratios);
+  void multiplyTable(const std::uint32_t* id, const double* number, std::size_t m);
+  void multiplyHashed(const std::uint32_t* id, const double* number, std::size_t m);
   // The hashed cell of pair key, made when absent.
   std::size_t hashedCell(std::uint64_t key);
   // The first slot to look at for pair key (Fibonacci hashing: the top bits
@@ -92,13 +107,22 @@ class PairRatios {
   void visitFlow(std::size_t c, std::uint64_t k, const double*& flow) const;
 
   double lnbase_;
-  std::vector<std::string_view> names_;
-  // The distinct lists of names, as name indexes one list after the other:
-  // list l is ids_[listStart_[l]] to ids_[listStart_[l + 1]]; statement k
-  // has list listOf_[k].
+
+  // The statements added: the names of every distinct list as name numbers,
+  // one list after the other (list l is ids_[listStart_[l]] to
+  // ids_[listStart_[l + 1]]), and per statement its list and where its
+  // numbers begin in numbers_. Released by aggregate.
+  std::unique_ptr<NameNumbers> numbering_;
   std::vector<std::uint32_t> ids_;
   std::vector<std::size_t> listStart_;
   std::vector<std::uint32_t> listOf_;
+  std::vector<double> numbers_;
+  std::vector<std::size_t> numbersStart_;
+  std::string_view previous_;  // the list of the statement added last
+  std::uint64_t listPairs_ = 0;  // the pairs of the distinct lists, saturated
+
+  std::string text_;  // the names in rank order, one after the other
+  std::vector<std::string_view> names_;
 
   bool table_ = false;
   std::size_t pairs_ = 0;

@@ -49,19 +49,19 @@ void ratioNumbers(const std::string& names, const std::string& numbers,
   }
 }
 
-// Multiplies the ratios of every statement into pairs, statement by
-// statement in the order of statements: the numbers of each are read and
-// tested first, so that a bad number ends the run with the message of its
-// statement before any later statement is read.
-void multiplyStatements(Choice& choice, const std::multimap<std::string, std::string>& statements,
-                        PairRatios& pairs) {
+// Hands every statement to pairs in the order of statements, its numbers
+// read and tested first, so that a bad number ends the run with the message
+// of its statement before any later statement is read, then multiplies the
+// ratios, going on from the pairs of choice.
+void aggregateStatements(Choice& choice, const std::multimap<std::string, std::string>& statements,
+                         PairRatios& pairs) {
   std::vector<double> numbers;
-  std::size_t k = 0;
   for (const auto& [left, right] : statements) {
     ratioNumbers(left, right, numbers);
     choice.testRatio(numbers);
-    pairs.multiply(k++, numbers);
+    pairs.add(left, numbers);
   }
+  pairs.aggregate(choice.getAggratio(), choice.getAggflow());
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ void Choice::aggregateRatio(const std::multimap<std::string, std::string>& state
   // not positive (negative numbers) is replaced, not multiplied. The pairs
   // are multiplied in flat arrays indexed by the pair (PairRatios), going on
   // from the pairs already in aggratio_, and then written back, in order.
-  PairRatios pairs(statements, aggratio_, aggflow_, logbase_);
-  multiplyStatements(*this, statements, pairs);
+  PairRatios pairs(logbase_);
+  aggregateStatements(*this, statements, pairs);
   std::cout << '\n';
   const std::vector<std::string_view>& names = pairs.names();
   std::map<std::pair<std::string, std::string>, double> ratios;
@@ -90,8 +90,8 @@ void Choice::aggregateRatio(const std::multimap<std::string, std::string>& state
 }
 
 void Choice::aggregateRatioEdges(const std::multimap<std::string, std::string>& statements) {
-  PairRatios pairs(statements, aggratio_, aggflow_, logbase_);
-  multiplyStatements(*this, statements, pairs);
+  PairRatios pairs(logbase_);
+  aggregateStatements(*this, statements, pairs);
   std::cout << '\n';
 
   // What loadRatioEdges does with the map, pair by pair in the same order,

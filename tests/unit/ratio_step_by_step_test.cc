@@ -255,12 +255,11 @@ TEST(RatioEquivalence, ArcsStraightFromTheStatementsAsTheStepByStepVersion) {
 
 // PairRatios on statements of valid numbers, going on from the maps ratio
 // and flow; its pairs written back into them. The pairs must come in
-// ascending order of their names.
-void pairRatiosRun(const Statements& statements, PairRatios::Layout layout, PairMap& ratio,
+// ascending order of their names. Returns whether the pairs were kept in
+// the table.
+bool pairRatiosRun(const Statements& statements, PairRatios::Layout layout, PairMap& ratio,
                    PairMap& flow, const std::string& input) {
-  PairRatios pairs(statements, ratio, flow, 2.0, layout);
-  EXPECT_EQ(pairs.isTable(), layout == PairRatios::Layout::kTable) << input;
-  std::size_t k = 0;
+  PairRatios pairs(2.0);
   for (const auto& [left, right] : statements) {
     std::vector<double> numbers;
     for (const std::string& item : quorvelS(right).split(':')) {
@@ -268,8 +267,9 @@ void pairRatiosRun(const Statements& statements, PairRatios::Layout layout, Pair
       parseNumber(item, x);
       numbers.push_back(x);
     }
-    pairs.multiply(k++, numbers);
+    pairs.add(left, numbers);
   }
+  pairs.aggregate(ratio, flow, layout);
   PairMap gotRatio;
   PairMap gotFlow;
   std::vector<std::pair<std::string, std::string>> order;
@@ -281,9 +281,10 @@ void pairRatiosRun(const Statements& statements, PairRatios::Layout layout, Pair
   });
   EXPECT_EQ(pairs.size(), order.size()) << input;
   for (std::size_t i = 1; i < order.size(); ++i)
-    ASSERT_LT(order[i - 1], order[i]) << input << " at " << i;
+    EXPECT_LT(order[i - 1], order[i]) << input << " at " << i;
   ratio.swap(gotRatio);
   flow.swap(gotFlow);
+  return pairs.isTable();
 }
 
 TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
@@ -307,10 +308,11 @@ TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
       const std::string where = input + (layout == PairRatios::Layout::kTable ? " (table)" : " (hashed)");
       PairMap ratio;
       PairMap flow;
-      pairRatiosRun(first, layout, ratio, flow, where);
+      const bool table = layout == PairRatios::Layout::kTable;
+      EXPECT_EQ(pairRatiosRun(first, layout, ratio, flow, where), table) << where;
       expectSameMap(ratio, wantFirst.ratio, where);
       expectSameMap(flow, wantFirst.flow, where);
-      pairRatiosRun(second, layout, ratio, flow, where);
+      EXPECT_EQ(pairRatiosRun(second, layout, ratio, flow, where), table) << where;
       expectSameMap(ratio, want.ratio, where);
       expectSameMap(flow, want.flow, where);
     }
@@ -319,42 +321,57 @@ TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
 
 TEST(RatioEquivalence, TheLayoutFollowsThePairsOfTheStatements) {
   // The table has a cell for every ordered pair of names: it is taken when
-  // the statements have at least half as many pairs (a list counted once).
-  auto list = [](int from, int count, bool reversed) {
+  // the statements have at least a quarter as many pairs, a list given
+  // again counting once. Either way the pairs are the same.
+  struct List {
+    int from, count;
+    bool reversed;
+  };
+  auto statement = [](const List& list) {
     std::string names;
     std::string numbers;
-    for (int i = 0; i < count; ++i) {
-      const int v = reversed ? from + count - 1 - i : from + i;
+    for (int i = 0; i < list.count; ++i) {
+      const int v = list.reversed ? list.from + list.count - 1 - i : list.from + i;
       names += (i ? ":v" : "v") + std::to_string(v);
       numbers += (i ? ":" : "") + std::to_string(v % 7 + 1);
     }
     return std::make_pair(names, numbers);
   };
-  static const struct {
+  std::vector<List> chain;  // v0:v1, v1:v2, ..., v38:v39
+  for (int v = 0; v + 1 < 40; ++v) chain.push_back({v, 2, false});
+  const struct {
     const char* shape;
-    std::vector<std::pair<int, bool>> lists;  // (first name, reversed) of 40-name lists
+    std::vector<List> lists;
     bool table;
   } cases[] = {
-      {"one list of 40 names: 780 pairs, 1600 cells", {{0, false}}, false},
-      {"the same list given again: its pairs count once", {{0, false}, {0, false}}, false},
-      {"the list and its reverse: 1560 pairs", {{0, false}, {0, true}}, true},
-      {"two lists over other names: 1560 pairs, 6400 cells", {{0, false}, {40, false}}, false},
-      {"three lists over 45 names: 2340 pairs, 2025 cells", {{0, false}, {0, true}, {5, false}}, true},
+      {"one list of 40 names: 780 pairs, 1600 cells", {{0, 40, false}}, true},
+      {"two lists of 20 over 40 names: 380 pairs", {{0, 20, false}, {20, 20, false}}, false},
+      {"the first list given again counts once",
+       {{0, 20, false}, {0, 20, false}, {20, 20, false}},
+       false},
+      {"the first list also reversed: 570 pairs",
+       {{0, 20, false}, {0, 20, true}, {20, 20, false}},
+       true},
+      {"a chain of 40 names: 39 pairs", chain, false},
   };
   for (const auto& c : cases) {
     Statements statements;
-    for (const auto& [from, reversed] : c.lists) statements.insert(list(from, 40, reversed));
+    for (const List& list : c.lists) statements.insert(statement(list));
     PairMap ratio;
     PairMap flow;
-    pairRatiosRun(statements, PairRatios::Layout::kTable, ratio, flow, c.shape);
+    EXPECT_EQ(pairRatiosRun(statements, PairRatios::Layout::kChosen, ratio, flow, c.shape),
+              c.table)
+        << c.shape;
+    PairMap tableRatio;
+    PairMap tableFlow;
+    EXPECT_TRUE(
+        pairRatiosRun(statements, PairRatios::Layout::kTable, tableRatio, tableFlow, c.shape));
     PairMap hashedRatio;
     PairMap hashedFlow;
-    pairRatiosRun(statements, PairRatios::Layout::kHashed, hashedRatio, hashedFlow, c.shape);
+    EXPECT_FALSE(
+        pairRatiosRun(statements, PairRatios::Layout::kHashed, hashedRatio, hashedFlow, c.shape));
+    expectSameMap(tableRatio, ratio, c.shape);
     expectSameMap(hashedRatio, ratio, c.shape);
-
-    const PairMap none;
-    const PairRatios chosen(statements, none, none, 2.0);
-    EXPECT_EQ(chosen.isTable(), c.table) << c.shape;
   }
 }
 
