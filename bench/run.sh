@@ -5,14 +5,17 @@
 # a shared machine.
 #   bash bench/run.sh [runs] [workload...]
 # Workloads: tiny medium large many chain, their half-size variants
-# medium_half large_half many_half chain_half, and hello (start-up baseline).
+# medium_half large_half many_half chain_half, statements of many
+# alternatives full (ten statements of 2,000 over the same names, each in
+# its own order) and full_one (one statement of 2,000), and hello (start-up
+# baseline).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-5}
 shift || true
 workloads=("$@")
 [[ ${#workloads[@]} -eq 0 ]] && workloads=(hello tiny medium_half medium large_half large \
-  many_half many chain_half chain)
+  many_half many chain_half chain full_one full)
 
 build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF > /dev/null
@@ -38,6 +41,8 @@ project_for() {
     many_half) gen many_half --alternatives 100000 --components 25000 --statements 150000 ;;
     chain) gen chain --alternatives 100000 --statements 99999 --shape chain ;;
     chain_half) gen chain_half --alternatives 50000 --statements 49999 --shape chain ;;
+    full) gen full --alternatives 2000 --statements 10 --shape full ;;
+    full_one) gen full_one --alternatives 2000 --statements 1 --shape full ;;
     hello) echo "" ;;
     *) echo "unknown workload $1" >&2; exit 2 ;;
   esac

@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
-#include <numeric>
 
+#include "base/text_order.h"
 #include "base/text_pieces.h"
 #include "model/memory_budget.h"
 
@@ -17,7 +17,7 @@ namespace choice {
 // with linear probing, at most half full. The names are copied one after
 // the other into one text, so that the comparisons that confirm a match read
 // memory close together rather than the statements all over the heap.
-class NameNumbers {
+class PairRatios::Numbering {
  public:
   std::uint32_t number(std::string_view name) {
     if (2 * (spans_.size() + 1) > slots_.size()) grow();
@@ -77,7 +77,7 @@ std::uint64_t addSaturated(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 PairRatios::PairRatios(double logbase)
-    : lnbase_(std::log(logbase)), numbering_(std::make_unique<NameNumbers>()) {
+    : lnbase_(std::log(logbase)), numbering_(std::make_unique<Numbering>()) {
   listStart_.push_back(0);
   numbersStart_.push_back(0);
 }
@@ -114,7 +114,7 @@ void PairRatios::add(std::string_view names, const std::vector<double>& numbers)
 }
 
 std::vector<std::uint32_t> PairRatios::rankNames(const PairMap& ratios) {
-  NameNumbers& numbering = *numbering_;
+  Numbering& numbering = *numbering_;
   std::vector<std::uint32_t> seeds;  // the names of the pairs to go on from, two by two
   seeds.reserve(2 * ratios.size());
   for (const auto& entry : ratios) {
@@ -122,11 +122,24 @@ std::vector<std::uint32_t> PairRatios::rankNames(const PairMap& ratios) {
     seeds.push_back(numbering.number(entry.first.second));
   }
 
-  std::vector<std::uint32_t> byRank(numbering.size());
-  std::iota(byRank.begin(), byRank.end(), 0u);
-  std::sort(byRank.begin(), byRank.end(), [&numbering](std::uint32_t x, std::uint32_t y) {
-    return numbering.nameOf(x) < numbering.nameOf(y);
+  // Sorted on records of their first sixteen bytes, so that most
+  // comparisons are of integers; names are different, so there are no ties.
+  struct Record {
+    TextPrefix prefix;
+    std::uint32_t number;
+  };
+  std::vector<Record> records;
+  records.reserve(numbering.size());
+  for (std::uint32_t x = 0; x < numbering.size(); ++x)
+    records.push_back({TextPrefix(numbering.nameOf(x)), x});
+  std::sort(records.begin(), records.end(), [&numbering](const Record& a, const Record& b) {
+    return compareTexts(a.prefix, numbering.nameOf(a.number), b.prefix,
+                        numbering.nameOf(b.number)) < 0;
   });
+  std::vector<std::uint32_t> byRank;
+  byRank.reserve(records.size());
+  for (const Record& record : records) byRank.push_back(record.number);
+  records = {};
   std::vector<std::uint32_t> rank(byRank.size());
   for (std::uint32_t r = 0; r < byRank.size(); ++r) rank[byRank[r]] = r;
   for (std::uint32_t& id : ids_) id = rank[id];

@@ -25,8 +25,6 @@
 
 namespace choice {
 
-class NameNumbers;
-
 class PairRatios {
  public:
   using PairMap = std::map<std::pair<std::string, std::string>, double>;
@@ -79,6 +77,8 @@ class PairRatios {
   void forEachPair(Visit&& visit) const;
 
  private:
+  class Numbering;  // names -> numbers in the order first met (pair_ratios.cc)
+
   static constexpr std::uint8_t kMet = 1;  // the cell holds a pair's ratio
   static constexpr std::uint8_t kFar = 2;  // and its flow is in far_
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
@@ -112,7 +112,7 @@ class PairRatios {
   // one list after the other (list l is ids_[listStart_[l]] to
   // ids_[listStart_[l + 1]]), and per statement its list and where its
   // numbers begin in numbers_. Released by aggregate.
-  std::unique_ptr<NameNumbers> numbering_;
+  std::unique_ptr<Numbering> numbering_;
   std::vector<std::uint32_t> ids_;
   std::vector<std::size_t> listStart_;
   std::vector<std::uint32_t> listOf_;
