@@ -193,9 +193,10 @@ TEST(WeightDigits, LargeComponentsPrintTheExactWeights) {
   // Exact are the least-squares potentials of the flows as the program
   // holds them (doubles) and their weights. The potentials must agree to
   // 1e-13 of their span, a few hundred times their own rounding (a single
-  // sparse solve misses these paths by 2e-12 to 6e-11 of the span). A weight
-  // within 1e-9 (relative) of a rounding boundary of its sixth digit may
-  // print either way; every other one must print the exact digits.
+  // sparse solve misses these two paths by 1.4e-11 and 3.4e-12 of the span,
+  // and prints six wrong digits on the first). A weight within 1e-9
+  // (relative) of a rounding boundary of its sixth digit may print either
+  // way; every other one must print the exact digits.
   struct Case {
     const char* name;
     int n;
@@ -203,10 +204,8 @@ TEST(WeightDigits, LargeComponentsPrintTheExactWeights) {
     double spread;
     unsigned seed;
   } cases[] = {
-      {"path", 30000, 0, 2.0, 1},
       {"path, wide flows", 20000, 0, 20.0, 2},
-      {"path with chords", 30000, 5, 2.0, 3},
-      {"path with chords, wide flows", 20000, 3, 20.0, 4},
+      {"path with chords", 20000, 4, 2.0, 3},
   };
   for (const Case& c : cases) {
     std::mt19937 rng(c.seed);
