@@ -10,10 +10,13 @@
 #   stderr   expected standard error (absent: empty)
 #   status   expected exit status (absent: 0)
 # plus whatever project files the words name. The program runs in a scratch
-# copy of the folder, invoked under the name "choice".
+# copy of the folder, invoked under the name given as the third argument
+# ("choice" when absent).
+#   run_case.sh BINARY CASE_DIR [NAME]
 set -u
 bin=$1
 case_dir=$2
+name=${3:-choice}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +31,7 @@ if [[ -f setup ]]; then
   bash ./setup || { echo "setup failed"; exit 1; }
 fi
 
-(exec -a choice "$bin" "${words[@]}") > actual.stdout 2> actual.stderr < /dev/null
+(exec -a "$name" "$bin" "${words[@]}") > actual.stdout 2> actual.stderr < /dev/null
 status=$?
 
 expected_status=0

@@ -1,0 +1,133 @@
+// Quadratic forms of the pseudo-inverse Laplacian, exact or sketched.
+#include "explain/contrasts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "solve/laplace_solver.h"
+
+namespace choice {
+
+namespace {
+
+// Column blocks of the triangular inverse and product: wide enough for the
+// matrix kernels, narrow enough that the skipped zero triangles matter.
+constexpr int kBlock = 64;
+
+}  // namespace
+
+Contrasts::Contrasts(const ComponentView& view, const ContrastOptions& options)
+    : view_(view), n_(view.vertexCount()) {
+  if (n_ <= std::max(options.exact_limit, 1)) {
+    buildExact(view);
+  } else {
+    sketched_ = true;
+    buildSketch(view, options);
+  }
+}
+
+Contrasts::~Contrasts() = default;
+
+LaplaceSolver& Contrasts::solver() {
+  if (!solver_) solver_ = std::make_unique<LaplaceSolver>(view_);
+  return *solver_;
+}
+
+void Contrasts::buildExact(const ComponentView& view) {
+  const int n = n_;
+  Eigen::MatrixXd c = denseLaplacian(view);
+  c.array() += 1.0 / n;
+  Eigen::LLT<Eigen::Ref<Eigen::MatrixXd>> llt(c);
+  if (llt.info() != Eigen::Success) {
+    buildFromSolves();
+    return;
+  }
+  // W = C^-1, block column by block column: W's block column j0 is zero
+  // above row j0 and solves the trailing triangle of C against the identity.
+  Eigen::MatrixXd w = Eigen::MatrixXd::Zero(n, n);
+  for (int j0 = 0; j0 < n; j0 += kBlock) {
+    const int jb = std::min(kBlock, n - j0);
+    const int rest = n - j0;
+    w.block(j0, j0, jb, jb).setIdentity();
+    c.block(j0, j0, rest, rest).triangularView<Eigen::Lower>().solveInPlace(
+        w.block(j0, j0, rest, jb));
+  }
+  c.resize(0, 0);
+  // P = W^T W: the block column j0 of its lower part sums over rows k >= j0
+  // only, where W's trailing block is lower triangular.
+  p_.resize(n, n);
+  for (int j0 = 0; j0 < n; j0 += kBlock) {
+    const int jb = std::min(kBlock, n - j0);
+    const int rest = n - j0;
+    p_.block(j0, j0, rest, jb).noalias() =
+        w.block(j0, j0, rest, rest).transpose().triangularView<Eigen::Upper>() *
+        w.block(j0, j0, rest, jb);
+  }
+  p_.triangularView<Eigen::StrictlyUpper>() = p_.transpose();
+}
+
+void Contrasts::buildFromSolves() {
+  const int n = n_;
+  p_.resize(n, n);
+  Eigen::VectorXd rhs(n);
+  for (int i = 0; i < n; ++i) {
+    rhs.setConstant(-1.0 / n);
+    rhs(i) += 1.0;
+    p_.col(i) = solver().solve(rhs);
+  }
+  p_.array() += 1.0 / n;
+}
+
+void Contrasts::buildSketch(const ComponentView& view, const ContrastOptions& options) {
+  const int k = std::max(options.sketch_size, 1);
+  const double scale = 1.0 / std::sqrt(static_cast<double>(k));
+  std::mt19937_64 engine(options.seed + 0x9E3779B97F4A7C15ULL *
+                                            static_cast<std::uint64_t>(view.component));
+  sketch_.resize(k, n_);
+  Eigen::VectorXd rhs(n_);
+  for (int row = 0; row < k; ++row) {
+    // rhs = B^T q: each arc adds its sign at its head and takes it from its tail.
+    rhs.setZero();
+    std::uint64_t bits = 0;
+    int left = 0;
+    for (const ComponentArc& arc : view.arcs) {
+      if (left == 0) {
+        bits = engine();
+        left = 64;
+      }
+      const double q = (bits & 1u) ? scale : -scale;
+      bits >>= 1;
+      --left;
+      rhs(arc.head) += q;
+      rhs(arc.tail) -= q;
+    }
+    sketch_.row(row) = solver().solve(rhs).transpose();
+  }
+}
+
+double Contrasts::resistance(int u, int v) const {
+  if (sketched_) return (sketch_.col(u) - sketch_.col(v)).squaredNorm();
+  return p_(u, u) + p_(v, v) - 2.0 * p_(u, v);
+}
+
+double Contrasts::diagonal(int i) const {
+  if (sketched_) return sketch_.col(i).squaredNorm();
+  return p_(i, i) - 1.0 / n_;
+}
+
+Eigen::VectorXd Contrasts::current(int u, int v) {
+  if (!sketched_) return p_.col(u) - p_.col(v);
+  Eigen::VectorXd rhs = Eigen::VectorXd::Zero(n_);
+  rhs(u) += 1.0;
+  rhs(v) -= 1.0;
+  return solver().solve(rhs);
+}
+
+double Contrasts::exactResistance(int u, int v) {
+  if (!sketched_) return resistance(u, v);
+  const Eigen::VectorXd y = current(u, v);
+  return y(u) - y(v);
+}
+
+}  // namespace choice
