@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace choice {
@@ -93,36 +94,33 @@ void order(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
   }
   more(out, shown, c.order.size());
 
-  // Runs of tied neighbours form groups whose order the judgments do not settle.
-  std::vector<std::string> groups;
-  std::string group;
-  std::size_t members = 0;
+  // Runs of tied neighbours form groups whose order the judgments do not
+  // settle: (first pair, number of alternatives).
+  std::vector<std::pair<std::size_t, std::size_t>> groups;
   for (std::size_t i = 0; i < c.order.size(); ++i) {
-    const OrderRow& row = c.order[i];
-    if (row.tied.value_or(false)) {
-      if (members == 0) {
-        group = row.upper;
-        members = 1;
-      }
-      group += " ~ " + row.lower;
-      ++members;
-    }
-    const bool ends = !row.tied.value_or(false) || i + 1 == c.order.size();
-    if (ends && members > 0) {
-      groups.push_back(group);
-      members = 0;
-    }
-  }
-  if (c.cycles > 0) {
-    if (groups.empty()) {
-      out << "  Tied groups: none; every neighbour is told apart at 95%.\n";
+    if (!c.order[i].tied.value_or(false)) continue;
+    if (!groups.empty() && groups.back().first + groups.back().second - 1 == i) {
+      ++groups.back().second;
     } else {
-      out << "  Tied groups (order not settled at 95%):\n";
-      const std::size_t shown_groups = std::min(top, groups.size());
-      for (std::size_t i = 0; i < shown_groups; ++i) out << "    " << groups[i] << '\n';
-      more(out, shown_groups, groups.size());
+      groups.push_back({i, 2});
     }
   }
+  if (c.cycles <= 0) return;
+  if (groups.empty()) {
+    out << "  Tied groups: none; every neighbour is told apart at 95%.\n";
+    return;
+  }
+  out << "  Tied groups (order not settled at 95%):\n";
+  const std::size_t shown_groups = std::min(top, groups.size());
+  for (std::size_t g = 0; g < shown_groups; ++g) {
+    const auto [first, size] = groups[g];
+    out << "    " << c.order[first].upper;
+    const std::size_t members = std::min(size, std::max<std::size_t>(top, 2));
+    for (std::size_t k = 1; k < members; ++k) out << " ~ " << c.order[first + k - 1].lower;
+    if (members < size) out << " ~ ... (" << size << " alternatives)";
+    out << '\n';
+  }
+  more(out, shown_groups, groups.size());
 }
 
 void judgments(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
