@@ -19,6 +19,8 @@
 
 #include <Eigen/Dense>
 
+#include "model/component_view.h"
+
 namespace explain_testing {
 
 // A project text in a temporary file, removed with the object.
@@ -207,6 +209,34 @@ inline bool connected(int n, const std::vector<Arc>& arcs) {
     }
   }
   return parts <= 1;
+}
+
+// A connected component of n alternatives named "0" .. "n-1": a random
+// spanning tree plus `extra` random arcs (a pair at most once), with flows
+// v_h - v_t + noise for hidden values v.
+inline choice::ComponentView randomView(int n, int extra, double noise, std::mt19937& rng) {
+  choice::ComponentView view;
+  view.component = 1;
+  std::normal_distribution<double> gauss(0.0, 1.0);
+  std::vector<double> value(n);
+  for (int v = 0; v < n; ++v) {
+    view.vertices.push_back(v);
+    view.names.push_back(std::to_string(v));
+    value[v] = 2.0 * gauss(rng);
+  }
+  std::set<std::pair<int, int>> seen;
+  auto add = [&](int t, int h) {
+    if (t == h || !seen.insert({std::min(t, h), std::max(t, h)}).second) return;
+    view.arcs.push_back({t, h, value[h] - value[t] + noise * gauss(rng),
+                         static_cast<int>(view.arcs.size())});
+  };
+  for (int v = 1; v < n; ++v) {
+    const int u = std::uniform_int_distribution<int>(0, v - 1)(rng);
+    if (rng() % 2) add(u, v); else add(v, u);
+  }
+  std::uniform_int_distribution<int> any(0, n - 1);
+  for (int k = 0; k < extra; ++k) add(any(rng), any(rng));
+  return view;
 }
 
 }  // namespace explain_testing
