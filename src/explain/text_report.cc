@@ -40,7 +40,8 @@ void more(std::ostream& out, std::size_t shown, std::size_t total) {
 void inconsistency(std::ostream& out, const ComponentExplanation& c) {
   out << "  Inconsistency " << degrees(c.index_deg);
   if (c.cycles <= 0) {
-    out << ": no cycles, so no judgment can be checked against the others.\n";
+    out << ": no cycles, so no judgment can be checked against the others\n"
+           "  and the order has no estimate of its noise.\n";
     return;
   }
   if (std::isnan(c.index_deg)) {
@@ -61,36 +62,72 @@ void inconsistency(std::ostream& out, const ComponentExplanation& c) {
       << " (sigma " << num(c.sigma_log2) << " in log2 units).\n";
 }
 
+// Names are padded to the widest one shown (at most kNameWidth columns, so a
+// very long name pushes only its own line out of line).
+constexpr std::size_t kNameWidth = 20;
+
+std::string pad(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// Writes a line without the blanks its padding left at the end.
+void line(std::ostream& out, std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  out << text << '\n';
+}
+
+std::string interval(double low, double high) {
+  return "[" + num(low) + ", " + num(high) + "]";
+}
+
 void ranking(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
-  out << "\n  Ranking (weight; potential with its 95% interval):\n";
   const std::size_t shown = std::min(top, c.ranking.size());
+  std::size_t width = 4;
+  for (std::size_t i = 0; i < shown; ++i) width = std::max(width, c.ranking[i].name.size());
+  width = std::min(width, kNameWidth);
+  const std::string number_width(std::to_string(shown).size() + 2, ' ');
+  out << "\n  Ranking" << std::string(width + number_width.size() - 5, ' ')
+      << "  weight      potential (log2) with its 95% interval\n";
   for (std::size_t i = 0; i < shown; ++i) {
     const RankRow& row = c.ranking[i];
-    out << "    " << i + 1 << ". " << row.name << "   " << num(row.weight, 6) << "   "
-        << num(row.potential);
-    if (!std::isnan(row.ci_low)) out << " [" << num(row.ci_low) << ", " << num(row.ci_high) << "]";
-    out << '\n';
+    const std::string rank = std::to_string(i + 1) + ".";
+    std::string text = "    " + pad(rank, number_width.size()) + pad(row.name, width) + "  " +
+                       pad(num(row.weight, 6), 10) + "  " + pad(num(row.potential), 8);
+    if (!std::isnan(row.ci_low)) text += " " + interval(row.ci_low, row.ci_high);
+    line(out, text);
   }
   more(out, shown, c.ranking.size());
 }
 
 void order(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
-  out << "\n  Order of neighbours (ratio of weights, 95% interval, z; '~' marks a tie):\n";
   const std::size_t shown = std::min(top, c.order.size());
+  std::size_t upper = 0;
+  std::size_t lower = 0;
+  for (std::size_t i = 0; i < shown; ++i) {
+    upper = std::max(upper, c.order[i].upper.size());
+    lower = std::max(lower, c.order[i].lower.size());
+  }
+  upper = std::min(upper, kNameWidth);
+  lower = std::min(lower, kNameWidth);
+  out << "\n  Neighbours: weight ratio";
+  if (c.cycles > 0)
+    out << " with its 95% interval and z ('~': tied, the interval holds 1)";
+  else
+    out << " (no interval without cycles)";
+  out << ";\n  the smallest single change of a judgment that would make them equal:\n";
   for (std::size_t i = 0; i < shown; ++i) {
     const OrderRow& row = c.order[i];
     const bool tied = row.tied.value_or(false);
-    out << "    " << row.upper << (tied ? " ~ " : " > ") << row.lower << "   " << num(row.ratio);
+    std::string text = "    " + pad(row.upper, upper) + (tied ? " ~ " : " > ") +
+                       pad(row.lower, lower) + "  " + pad(num(row.ratio), 6);
     if (row.tied) {
-      out << " [" << num(row.ci_low) << ", " << num(row.ci_high) << "]  z " << num(row.z, 3);
-    } else if (c.cycles <= 0) {
-      out << "  (no estimate without cycles)";
+      text += " " + pad(interval(row.ci_low, row.ci_high), 18) + " z " + pad(num(row.z, 3), 5);
     }
     if (row.swap) {
-      out << "   equal if " << row.swap->a << ":" << row.swap->b << " went from "
-          << num(row.swap->from) << " to " << num(row.swap->to);
+      text += "   " + row.swap->a + ":" + row.swap->b + " from " + num(row.swap->from) + " to " +
+              num(row.swap->to);
     }
-    out << '\n';
+    line(out, text);
   }
   more(out, shown, c.order.size());
 
@@ -127,29 +164,38 @@ void judgments(std::ostream& out, const ComponentExplanation& c, std::size_t top
   std::vector<const JudgmentRow*> checked;
   std::vector<const JudgmentRow*> unchecked;
   for (const JudgmentRow& row : c.judgments) (row.unchecked ? unchecked : checked).push_back(&row);
+  auto label = [](const JudgmentRow& row) { return row.a + ":" + row.b; };
   if (!checked.empty()) {
-    out << "\n  Judgments most worth a second look (the index if the judgment were what the "
-           "others imply):\n";
+    out << "\n  Judgments most worth a second look: the index if the judgment were what the\n"
+           "  others imply (now "
+        << degrees(c.index_deg) << "):\n";
     if (c.index_deg == 0.0) {
       out << "    none: the judgments agree exactly.\n";
     } else {
       const std::size_t shown = std::min(top, checked.size());
+      std::size_t width = 8;
+      for (std::size_t i = 0; i < shown; ++i) width = std::max(width, label(*checked[i]).size());
+      width = std::min(width, 2 * kNameWidth);
+      line(out, "    " + pad("judgment", width) + "  stated    fitted    others imply  " +
+                    "index if fixed  leverage");
       for (std::size_t i = 0; i < shown; ++i) {
         const JudgmentRow& row = *checked[i];
-        out << "    " << row.a << ":" << row.b << "   stated " << num(row.stated) << ", fitted "
-            << num(row.fitted) << ", the others imply " << num(row.implied) << "   index "
-            << degrees(row.index_if_fixed_deg) << "   (leverage " << num(row.leverage, 3)
-            << ")\n";
+        line(out, "    " + pad(label(row), width) + "  " + pad(num(row.stated), 8) + "  " +
+                      pad(num(row.fitted), 8) + "  " + pad(num(row.implied), 12) + "  " +
+                      pad(degrees(row.index_if_fixed_deg), 16) + " " + num(row.leverage, 3));
       }
       more(out, shown, checked.size());
     }
   }
   if (!unchecked.empty()) {
-    out << "\n  Judgments nothing checks (on no cycle; one more comparison around each would):\n";
+    out << "\n  Judgments nothing checks (on no cycle; a comparison that closes a cycle\n"
+           "  through one would check it):\n";
     const std::size_t shown = std::min(top, unchecked.size());
+    std::size_t width = 8;
+    for (std::size_t i = 0; i < shown; ++i) width = std::max(width, label(*unchecked[i]).size());
+    width = std::min(width, 2 * kNameWidth);
     for (std::size_t i = 0; i < shown; ++i)
-      out << "    " << unchecked[i]->a << ":" << unchecked[i]->b << "   stated "
-          << num(unchecked[i]->stated) << '\n';
+      line(out, "    " + pad(label(*unchecked[i]), width) + "  stated " + num(unchecked[i]->stated));
     more(out, shown, unchecked.size());
   }
 }
@@ -179,14 +225,21 @@ void writeTextReport(std::ostream& out, const Explanation& explanation, int top)
     judgments(out, c, limit);
   }
   out << "\nSuggested next comparisons:\n";
-  if (explanation.ask.empty()) out << "  none: one component, and every order is settled.\n";
+  if (explanation.ask.empty())
+    out << "  none: everything is joined, and every uncertain order is compared directly.\n";
   const std::size_t shown = std::min(limit, explanation.ask.size());
+  std::size_t width = 0;
   for (std::size_t i = 0; i < shown; ++i) {
     const AskRow& row = explanation.ask[i];
-    out << "  " << i + 1 << ". " << row.a << " with " << row.b << "   "
-        << (row.reason == "join" ? "(joins what is not yet compared)"
-                                 : "(settles an uncertain order)")
-        << '\n';
+    width = std::max(width, row.a.size() + row.b.size() + 6);
+  }
+  width = std::min(width, 2 * kNameWidth + 6);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const AskRow& row = explanation.ask[i];
+    line(out, "  " + pad(std::to_string(i + 1) + ".", 4) + pad(row.a + " with " + row.b, width) +
+                  "  " +
+                  (row.reason == "join" ? "joins what is not compared yet"
+                                        : "settles an uncertain order"));
   }
   more(out, shown, explanation.ask.size());
 }
