@@ -5,6 +5,10 @@
 #include <cmath>
 #include <random>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "solve/laplace_solver.h"
 
 namespace choice {
@@ -14,6 +18,33 @@ namespace {
 // Column blocks of the triangular inverse and product: wide enough for the
 // matrix kernels, narrow enough that the skipped zero triangles matter.
 constexpr int kBlock = 64;
+
+// For r < count: c = |d[r] - d[r + 1]|; where c > largest[r], largest[r] = c
+// and best[r] = arc. The compiler does not vectorise the two selections (a
+// floating-point comparison may trap), so on SSE2 two pairs go at once with
+// bit masks; the selections are exact either way.
+void keepLargest(const double* d, int count, double arc, double* largest, double* best) {
+  int r = 0;
+#if defined(__SSE2__)
+  const __m128d sign = _mm_set1_pd(-0.0);
+  const __m128d arcs = _mm_set1_pd(arc);
+  for (; r + 2 <= count; r += 2) {
+    const __m128d c = _mm_andnot_pd(sign, _mm_sub_pd(_mm_loadu_pd(d + r), _mm_loadu_pd(d + r + 1)));
+    const __m128d top = _mm_loadu_pd(largest + r);
+    const __m128d larger = _mm_cmpgt_pd(c, top);
+    _mm_storeu_pd(largest + r, _mm_or_pd(_mm_and_pd(larger, c), _mm_andnot_pd(larger, top)));
+    const __m128d at = _mm_loadu_pd(best + r);
+    _mm_storeu_pd(best + r, _mm_or_pd(_mm_and_pd(larger, arcs), _mm_andnot_pd(larger, at)));
+  }
+#endif
+  for (; r < count; ++r) {
+    const double c = std::fabs(d[r] - d[r + 1]);
+    if (c > largest[r]) {
+      largest[r] = c;
+      best[r] = arc;
+    }
+  }
+}
 
 }  // namespace
 
@@ -122,6 +153,46 @@ Eigen::VectorXd Contrasts::current(int u, int v) {
   rhs(u) += 1.0;
   rhs(v) -= 1.0;
   return solver().solve(rhs);
+}
+
+std::vector<Contrasts::LargestCurrent> Contrasts::largestCurrents(
+    const std::vector<int>& order) const {
+  const int pairs = static_cast<int>(order.size()) - 1;
+  if (sketched_ || pairs <= 0) return {};
+  std::vector<LargestCurrent> out(pairs);
+  // band(i, v) = P(order[j0 + i], v) for the rows of one block of pairs, one
+  // contiguous piece per column: every arc reads two short pieces that lie
+  // close together in memory.
+  const int m = view_.arcCount();
+  const int rows = kBlock + 1;
+  Eigen::MatrixXd band(rows, n_);
+  std::vector<double> d(rows);
+  std::vector<double> largest(kBlock);
+  // Arc numbers as doubles (exact up to 2^53), selected with the same masks.
+  std::vector<double> best(kBlock);
+  for (int j0 = 0; j0 < pairs; j0 += kBlock) {
+    const int jb = std::min(kBlock, pairs - j0);
+    // P is symmetric: row order[j0 + i] of P is its column.
+    for (int i = 0; i <= jb; ++i) band.row(i) = p_.col(order[j0 + i]).transpose();
+    std::fill(largest.begin(), largest.end(), 0.0);
+    std::fill(best.begin(), best.end(), -1.0);
+    for (int k = 0; k < m; ++k) {
+      const double* head = &band(0, view_.arcs[k].head);
+      const double* tail = &band(0, view_.arcs[k].tail);
+      for (int r = 0; r <= jb; ++r) d[r] = head[r] - tail[r];
+      // Ascending arcs and a strict comparison: the first of equals stays.
+      keepLargest(d.data(), jb, k, largest.data(), best.data());
+    }
+    for (int r = 0; r < jb; ++r) {
+      LargestCurrent& result = out[j0 + r];
+      result.arc = static_cast<int>(best[r]);
+      if (result.arc < 0) continue;
+      const ComponentArc& arc = view_.arcs[result.arc];
+      result.current = (band(r, arc.head) - band(r, arc.tail)) -
+                       (band(r + 1, arc.head) - band(r + 1, arc.tail));
+    }
+  }
+  return out;
 }
 
 double Contrasts::exactResistance(int u, int v) {

@@ -55,6 +55,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <Eigen/Dense>
 
@@ -89,6 +90,19 @@ class Contrasts {
   Eigen::VectorXd current(int u, int v);
   // resistance(u, v) computed exactly (one solve on the sketch route).
   double exactResistance(int u, int v);
+
+  // For each neighbour pair u = order[k], l = order[k + 1] of a vertex order,
+  // the arc e carrying the largest current |c_e|, c = B L+ (e_u - e_l) (the
+  // first in arc order among equals; -1 when every c_e is 0), and c_e itself.
+  // Exact route only (empty on the sketch route). All pairs together in one
+  // pass over P per block of 64 pairs: with P's rows put in the given order,
+  // c_e = d(k) - d(k + 1) for d = P(order, h) - P(order, t), and the pairs of
+  // one block read two contiguous column pieces per arc.
+  struct LargestCurrent {
+    int arc = -1;
+    double current = 0.0;
+  };
+  std::vector<LargestCurrent> largestCurrents(const std::vector<int>& order) const;
 
  private:
   void buildExact(const ComponentView& view);

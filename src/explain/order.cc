@@ -32,23 +32,29 @@ std::uint64_t pairKey(int u, int v) {
   return lo << 32 | hi;
 }
 
-// The judgment of largest |c_e| for the current y, and its change.
-std::optional<Swap> cheapestSwap(const ComponentView& view, const ComponentFit& fit,
-                                 const Eigen::VectorXd& y, double gamma) {
-  int best = -1;
-  double best_c = 0.0;
+// The judgment of largest |c_e| for y = L+ (e_u - e_l), by scanning every
+// arc (the first in arc order among equals); -1 when all are 0.
+Contrasts::LargestCurrent scanCurrents(const ComponentView& view, const Eigen::VectorXd& y) {
+  Contrasts::LargestCurrent best;
+  double largest = 0.0;
   for (int k = 0; k < view.arcCount(); ++k) {
     const ComponentArc& arc = view.arcs[k];
     const double c = y(arc.head) - y(arc.tail);
-    if (std::fabs(c) > std::fabs(best_c)) {
-      best = k;
-      best_c = c;
+    if (std::fabs(c) > largest) {
+      largest = std::fabs(c);
+      best = {k, c};
     }
   }
-  if (best < 0) return std::nullopt;
-  const ComponentArc& arc = view.arcs[best];
+  return best;
+}
+
+// The swap of a judgment whose change delta moves gamma by delta c_e.
+std::optional<Swap> swapOf(const ComponentView& view, const ComponentFit& fit,
+                           const Contrasts::LargestCurrent& largest, double gamma) {
+  if (largest.arc < 0) return std::nullopt;
+  const ComponentArc& arc = view.arcs[largest.arc];
   const double s = fit.scale;
-  const double delta = -gamma / best_c;
+  const double delta = -gamma / largest.current;
   return Swap{view.names[arc.head], view.names[arc.tail], std::exp2(arc.flow / s),
               std::exp2((arc.flow + delta) / s)};
 }
@@ -91,6 +97,9 @@ std::vector<RankRow> explainRanking(const ComponentView& view, const ComponentFi
 std::vector<OrderRow> explainOrder(const ComponentView& view, const ComponentFit& fit,
                                    const std::vector<int>& order, Contrasts& contrasts, int top) {
   const std::unordered_set<std::uint64_t> compared = comparedPairs(view);
+  // The exact route finds all swaps in one pass; the sketch route solves and
+  // scans for each of its exact pairs.
+  const std::vector<Contrasts::LargestCurrent> largest = contrasts.largestCurrents(order);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   std::vector<OrderRow> rows;
   for (std::size_t k = 0; k + 1 < order.size(); ++k) {
@@ -103,10 +112,13 @@ std::vector<OrderRow> explainOrder(const ComponentView& view, const ComponentFit
     const double gamma = fit.potential(u) - fit.potential(l);
     row.ratio = std::exp2(gamma);
     row.exact = !contrasts.sketched() || static_cast<int>(k) < top;
-    if (row.exact) {
+    if (!contrasts.sketched()) {
+      row.resistance = contrasts.resistance(u, l);
+      row.swap = swapOf(view, fit, largest[k], gamma);
+    } else if (row.exact) {
       const Eigen::VectorXd y = contrasts.current(u, l);
       row.resistance = y(u) - y(l);
-      row.swap = cheapestSwap(view, fit, y, gamma);
+      row.swap = swapOf(view, fit, scanCurrents(view, y), gamma);
     } else {
       row.resistance = contrasts.resistance(u, l);
     }

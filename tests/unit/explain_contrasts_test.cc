@@ -54,6 +54,38 @@ TEST(Contrasts, ExactRouteMatchesOneSolvePerQuantity) {
   }
 }
 
+TEST(Contrasts, LargestCurrentsOfAllPairsMatchOneScanPerPair) {
+  // The blocked pass over all neighbour pairs against y = L+ (e_u - e_l) and
+  // a scan of every arc for each pair, on sizes around the block of 64 pairs.
+  std::mt19937 rng(13);
+  for (int n : {2, 3, 64, 65, 66, 200, 301}) {
+    const ComponentView view = explain_testing::randomView(n, n / 2, 0.3, rng);
+    Contrasts contrasts(view, ContrastOptions{});
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    const std::vector<Contrasts::LargestCurrent> largest = contrasts.largestCurrents(order);
+    ASSERT_EQ(static_cast<int>(largest.size()), n - 1) << n;
+    for (int k = 0; k + 1 < n; ++k) {
+      const Eigen::VectorXd y = contrasts.current(order[k], order[k + 1]);
+      std::vector<double> c;
+      for (const ComponentArc& arc : view.arcs) c.push_back(std::fabs(y(arc.head) - y(arc.tail)));
+      const double top = *std::max_element(c.begin(), c.end());
+      const int e = largest[k].arc;
+      ASSERT_GE(e, 0) << n << " pair " << k;
+      EXPECT_NEAR(std::fabs(largest[k].current), top, 1e-12) << n << " pair " << k;
+      EXPECT_NEAR(largest[k].current, y(view.arcs[e].head) - y(view.arcs[e].tail), 1e-12);
+      // Where the largest stands out (no tie that rounding could decide),
+      // it is the same arc.
+      int near = 0;
+      for (double x : c) near += x >= top - 1e-9;
+      if (near == 1) {
+        EXPECT_EQ(e, std::max_element(c.begin(), c.end()) - c.begin()) << n << " pair " << k;
+      }
+    }
+  }
+}
+
 struct Errors {
   double median = 0.0;
   double p95 = 0.0;
