@@ -19,19 +19,21 @@ namespace {
 // matrix kernels, narrow enough that the skipped zero triangles matter.
 constexpr int kBlock = 64;
 
-// For r < count: c = |d[r] - d[r + 1]|; where c > largest[r], largest[r] = c
-// and best[r] = arc. The compiler does not vectorise the two selections (a
-// floating-point comparison may trap), so on SSE2 two pairs go at once with
-// bit masks; the selections are exact either way.
+// For r < count: c = |d[r] - d[r + 1]|; where c > largest[r] (1 + tolerance),
+// largest[r] = c and best[r] = arc. The compiler does not vectorise the two
+// selections (a floating-point comparison may trap), so on SSE2 two pairs go
+// at once with bit masks; the selections are exact either way.
 void keepLargest(const double* d, int count, double arc, double* largest, double* best) {
+  const double above = 1.0 + kTieTolerance;
   int r = 0;
 #if defined(__SSE2__)
   const __m128d sign = _mm_set1_pd(-0.0);
   const __m128d arcs = _mm_set1_pd(arc);
+  const __m128d factor = _mm_set1_pd(above);
   for (; r + 2 <= count; r += 2) {
     const __m128d c = _mm_andnot_pd(sign, _mm_sub_pd(_mm_loadu_pd(d + r), _mm_loadu_pd(d + r + 1)));
     const __m128d top = _mm_loadu_pd(largest + r);
-    const __m128d larger = _mm_cmpgt_pd(c, top);
+    const __m128d larger = _mm_cmpgt_pd(c, _mm_mul_pd(top, factor));
     _mm_storeu_pd(largest + r, _mm_or_pd(_mm_and_pd(larger, c), _mm_andnot_pd(larger, top)));
     const __m128d at = _mm_loadu_pd(best + r);
     _mm_storeu_pd(best + r, _mm_or_pd(_mm_and_pd(larger, arcs), _mm_andnot_pd(larger, at)));
@@ -39,7 +41,7 @@ void keepLargest(const double* d, int count, double arc, double* largest, double
 #endif
   for (; r < count; ++r) {
     const double c = std::fabs(d[r] - d[r + 1]);
-    if (c > largest[r]) {
+    if (c > largest[r] * above) {
       largest[r] = c;
       best[r] = arc;
     }
@@ -180,7 +182,8 @@ std::vector<Contrasts::LargestCurrent> Contrasts::largestCurrents(
       const double* head = &band(0, view_.arcs[k].head);
       const double* tail = &band(0, view_.arcs[k].tail);
       for (int r = 0; r <= jb; ++r) d[r] = head[r] - tail[r];
-      // Ascending arcs and a strict comparison: the first of equals stays.
+      // Ascending arcs, replaced only by a clearly larger one: the first of
+      // equals stays.
       keepLargest(d.data(), jb, k, largest.data(), best.data());
     }
     for (int r = 0; r < jb; ++r) {

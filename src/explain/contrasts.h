@@ -65,6 +65,9 @@ namespace choice {
 
 class LaplaceSolver;
 
+// Currents within this relative distance of each other count as equal.
+inline constexpr double kTieTolerance = 1e-9;
+
 struct ContrastOptions {
   int exact_limit = 2000;      // components up to this many alternatives: exact
   int sketch_size = 100;       // K, the sketch's number of solves
@@ -92,8 +95,12 @@ class Contrasts {
   double exactResistance(int u, int v);
 
   // For each neighbour pair u = order[k], l = order[k + 1] of a vertex order,
-  // the arc e carrying the largest current |c_e|, c = B L+ (e_u - e_l) (the
-  // first in arc order among equals; -1 when every c_e is 0), and c_e itself.
+  // the arc e carrying the largest current |c_e|, c = B L+ (e_u - e_l), and
+  // c_e itself (-1 when every c_e is 0). Among equals the first in arc order
+  // is taken: arcs are visited in order, and a later arc replaces the one
+  // kept only when it is larger by more than the relative kTieTolerance, so
+  // rounding does not decide between currents that are equal in exact
+  // arithmetic (two parallel paths of one length carry the same current).
   // Exact route only (empty on the sketch route). All pairs together in one
   // pass over P per block of 64 pairs: with P's rows put in the given order,
   // c_e = d(k) - d(k + 1) for d = P(order, h) - P(order, t), and the pairs of

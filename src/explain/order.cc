@@ -33,14 +33,15 @@ std::uint64_t pairKey(int u, int v) {
 }
 
 // The judgment of largest |c_e| for y = L+ (e_u - e_l), by scanning every
-// arc (the first in arc order among equals); -1 when all are 0.
+// arc (the first in arc order among equals, as Contrasts::largestCurrents
+// takes it); -1 when all are 0.
 Contrasts::LargestCurrent scanCurrents(const ComponentView& view, const Eigen::VectorXd& y) {
   Contrasts::LargestCurrent best;
   double largest = 0.0;
   for (int k = 0; k < view.arcCount(); ++k) {
     const ComponentArc& arc = view.arcs[k];
     const double c = y(arc.head) - y(arc.tail);
-    if (std::fabs(c) > largest) {
+    if (std::fabs(c) > largest * (1.0 + kTieTolerance)) {
       largest = std::fabs(c);
       best = {k, c};
     }

@@ -24,7 +24,8 @@
 //
 // (y is the potential of a unit current from u to l, and c_e the current
 // through e). The single judgment whose smallest change makes X_u = X_l is
-// the one of largest |c_e| (the first in arc order among equals); its change
+// the one of largest |c_e| (the first in arc order among equals, equal
+// meaning within a relative 1e-9: explain/contrasts.h); its change
 // is delta = -gamma / c_e. Changing all judgments together by the vector
 // delta, the smallest change with c^T delta = -gamma is delta = -gamma c / |c|^2,
 // of length gamma / |c|, and |c|^2 = (e_u - e_l)^T L+ B^T B L+ (e_u - e_l) = R

@@ -54,12 +54,31 @@ TEST(Contrasts, ExactRouteMatchesOneSolvePerQuantity) {
   }
 }
 
+// A ring 0 - 1 - ... - n-1 - 0: a unit current splits over two paths, and
+// all arcs of one path carry the same current, ties that only rounding
+// could decide.
+ComponentView ring(int n) {
+  ComponentView view;
+  view.component = 1;
+  for (int v = 0; v < n; ++v) {
+    view.vertices.push_back(v);
+    view.names.push_back(std::to_string(v));
+    view.arcs.push_back({v, (v + 1) % n, 0.5, v});
+  }
+  return view;
+}
+
 TEST(Contrasts, LargestCurrentsOfAllPairsMatchOneScanPerPair) {
   // The blocked pass over all neighbour pairs against y = L+ (e_u - e_l) and
-  // a scan of every arc for each pair, on sizes around the block of 64 pairs.
+  // a scan of every arc for each pair, on sizes around the block of 64 pairs
+  // and on rings. The scan keeps the first arc in arc order and lets a later
+  // one replace it only when larger by more than the tie tolerance.
   std::mt19937 rng(13);
-  for (int n : {2, 3, 64, 65, 66, 200, 301}) {
-    const ComponentView view = explain_testing::randomView(n, n / 2, 0.3, rng);
+  std::vector<ComponentView> views;
+  for (int n : {2, 3, 64, 65, 66, 200, 301}) views.push_back(explain_testing::randomView(n, n / 2, 0.3, rng));
+  for (int n : {5, 8, 70}) views.push_back(ring(n));
+  for (const ComponentView& view : views) {
+    const int n = view.vertexCount();
     Contrasts contrasts(view, ContrastOptions{});
     std::vector<int> order(n);
     for (int i = 0; i < n; ++i) order[i] = i;
@@ -68,20 +87,19 @@ TEST(Contrasts, LargestCurrentsOfAllPairsMatchOneScanPerPair) {
     ASSERT_EQ(static_cast<int>(largest.size()), n - 1) << n;
     for (int k = 0; k + 1 < n; ++k) {
       const Eigen::VectorXd y = contrasts.current(order[k], order[k + 1]);
-      std::vector<double> c;
-      for (const ComponentArc& arc : view.arcs) c.push_back(std::fabs(y(arc.head) - y(arc.tail)));
-      const double top = *std::max_element(c.begin(), c.end());
-      const int e = largest[k].arc;
-      ASSERT_GE(e, 0) << n << " pair " << k;
-      EXPECT_NEAR(std::fabs(largest[k].current), top, 1e-12) << n << " pair " << k;
-      EXPECT_NEAR(largest[k].current, y(view.arcs[e].head) - y(view.arcs[e].tail), 1e-12);
-      // Where the largest stands out (no tie that rounding could decide),
-      // it is the same arc.
-      int near = 0;
-      for (double x : c) near += x >= top - 1e-9;
-      if (near == 1) {
-        EXPECT_EQ(e, std::max_element(c.begin(), c.end()) - c.begin()) << n << " pair " << k;
+      int kept = -1;
+      double top = 0.0;
+      for (int j = 0; j < view.arcCount(); ++j) {
+        const double c = std::fabs(y(view.arcs[j].head) - y(view.arcs[j].tail));
+        if (c > top * (1.0 + kTieTolerance)) {
+          kept = j;
+          top = c;
+        }
       }
+      const int e = largest[k].arc;
+      EXPECT_EQ(e, kept) << n << " pair " << k;
+      ASSERT_GE(e, 0) << n << " pair " << k;
+      EXPECT_NEAR(largest[k].current, y(view.arcs[e].head) - y(view.arcs[e].tail), 1e-12);
     }
   }
 }
