@@ -130,8 +130,8 @@ TEST(ExplainCases, RefusedFilesGiveChoicesMessage) {
       "#!\ninterface: {choice};\nname: {P};\nvertices: {A,B};\nratio: {A:B = x:1};\n",
       "#!\ninterface: {choice};\nname: {P};\nvertices: {A,B};\nratio: {A:B = 0:1};\n",
       "#!\ninterface: {choice};\nname: {P};\nvertices: {A,B};\nratio: {A:B = 2};\n",
-      "#!\ninterface: {choice};\nname: {P};\nvertices: {A,B};\nratio: {A:B = 2:1};\n"
-      "flownorm: {much};\n",
+      ("#!\ninterface: {choice};\nname: {P};\nvertices: {A,B};\nratio: {A:B = 2:1};\n"
+       "flownorm: {much};\n"),
       "#!\ninterface: {choice};\nvertices: {A,B};\n",
   };
   for (const char* text : bad) {

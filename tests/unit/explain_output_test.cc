@@ -33,7 +33,7 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 // Names that need quoting or escaping somewhere: a quote, an apostrophe, a
 // backslash, bytes that are not UTF-8 (a lone 0xFF, a lead byte 0xC3 without
 // its continuation), valid UTF-8, and a control byte.
-const char* const kOddNames[] = {"q\"uote", "apo'strophe", "back\\slash", "bad\xFF" "byte",
+const char* const kOddNames[] = {"q\"uote", "apo'strophe", "back\\slash", ("bad\xFF" "byte"),
                                  "cut\xC3", "caf\xC3\xA9", "bell\x07"};
 
 // The project: the odd names in a cycle with a tail, and one alternative in
