@@ -14,22 +14,19 @@ namespace choice {
 
 namespace {
 
-// The arcs' vertex pairs, as one number per unordered pair.
-std::unordered_set<std::uint64_t> comparedPairs(const ComponentView& view) {
-  std::unordered_set<std::uint64_t> pairs;
-  pairs.reserve(view.arcs.size());
-  for (const ComponentArc& arc : view.arcs) {
-    const std::uint64_t lo = static_cast<std::uint32_t>(std::min(arc.tail, arc.head));
-    const std::uint64_t hi = static_cast<std::uint32_t>(std::max(arc.tail, arc.head));
-    pairs.insert(lo << 32 | hi);
-  }
-  return pairs;
-}
-
+// One number per unordered vertex pair.
 std::uint64_t pairKey(int u, int v) {
   const std::uint64_t lo = static_cast<std::uint32_t>(std::min(u, v));
   const std::uint64_t hi = static_cast<std::uint32_t>(std::max(u, v));
   return lo << 32 | hi;
+}
+
+// The pairs that a judgment compares directly.
+std::unordered_set<std::uint64_t> comparedPairs(const ComponentView& view) {
+  std::unordered_set<std::uint64_t> pairs;
+  pairs.reserve(view.arcs.size());
+  for (const ComponentArc& arc : view.arcs) pairs.insert(pairKey(arc.tail, arc.head));
+  return pairs;
 }
 
 // The judgment of largest |c_e| for y = L+ (e_u - e_l), by scanning every

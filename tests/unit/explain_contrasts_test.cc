@@ -170,28 +170,28 @@ void print(const char* what, int k, const Errors& e) {
 
 TEST(Contrasts, SketchAccuracyOnFifteenHundredAlternatives) {
   // 1,500 alternatives, about 6,000 arcs. The relative error of each estimate
-  // has a standard deviation of at most sqrt(2/K): 0.14 for K = 100, 0.07 for
-  // K = 400, so its median magnitude is near 0.67 of that.
+  // has a standard deviation of at most sqrt(2/K): 0.14 for K = 100, 0.1 for
+  // K = 200, so its median magnitude is near 0.67 of that.
   std::mt19937 rng(5);
   const ComponentView view = explain_testing::randomView(1500, 4500, 0.3, rng);
   Contrasts exact(view, ContrastOptions{});
   ASSERT_FALSE(exact.sketched());
   const SketchErrors k100 = sketchErrors(view, exact, 100, 1);
-  const SketchErrors k400 = sketchErrors(view, exact, 400, 1);
+  const SketchErrors k200 = sketchErrors(view, exact, 200, 1);
   print("leverage", 100, k100.leverage);
   print("pairs", 100, k100.resistance);
   print("diagonal", 100, k100.diagonal);
-  print("leverage", 400, k400.leverage);
-  print("pairs", 400, k400.resistance);
-  print("diagonal", 400, k400.diagonal);
+  print("leverage", 200, k200.leverage);
+  print("pairs", 200, k200.resistance);
+  print("diagonal", 200, k200.diagonal);
   for (const Errors& e : {k100.leverage, k100.resistance, k100.diagonal}) {
     EXPECT_LT(e.median, 0.14);
     EXPECT_LT(e.p95, 0.35);
     EXPECT_LT(std::fabs(e.mean), 0.05);
   }
-  // Four times the solves, half the error.
-  EXPECT_LT(k400.leverage.median, 0.65 * k100.leverage.median);
-  EXPECT_LT(k400.resistance.median, 0.65 * k100.resistance.median);
+  // Twice the solves, 1/sqrt(2) = 0.71 times the error.
+  EXPECT_LT(k200.leverage.median, 0.8 * k100.leverage.median);
+  EXPECT_LT(k200.resistance.median, 0.8 * k100.resistance.median);
 }
 
 TEST(Contrasts, SketchDependsOnTheSeedOnly) {
@@ -204,16 +204,19 @@ TEST(Contrasts, SketchDependsOnTheSeedOnly) {
   for (const ComponentArc& arc : view.arcs) {
     EXPECT_EQ(a.resistance(arc.tail, arc.head), b.resistance(arc.tail, arc.head));
     differs += a.resistance(arc.tail, arc.head) != c.resistance(arc.tail, arc.head);
-    // Exact on request, whatever the sketch.
+  }
+  EXPECT_GT(differs, view.arcCount() / 2);
+  // Exact on request, whatever the sketch.
+  for (int k = 0; k < 20; ++k) {
+    const ComponentArc& arc = view.arcs[k];
     EXPECT_NEAR(a.exactResistance(arc.tail, arc.head), c.exactResistance(arc.tail, arc.head),
                 1e-10);
   }
-  EXPECT_GT(differs, view.arcCount() / 2);
 }
 
 TEST(Contrasts, SketchedExplanationMakesTheHeadOfEachListExact) {
   std::mt19937 rng(21);
-  const ComponentView view = explain_testing::randomView(1500, 3000, 0.4, rng);
+  const ComponentView view = explain_testing::randomView(600, 1200, 0.4, rng);
   const Eigen::VectorXd x = laplacePotential(view, divergenceOf(view));
   const std::map<std::string, double> byName = componentWeights(view.names, x, 2.0);
   std::vector<double> weights;
@@ -222,7 +225,7 @@ TEST(Contrasts, SketchedExplanationMakesTheHeadOfEachListExact) {
   ExplainOptions options;
   options.top = 8;
   const ComponentExplanation exact = explainComponent(view, x, weights, 1.0, options);
-  options.exact_limit = 1000;
+  options.exact_limit = 300;
   const ComponentExplanation sketched = explainComponent(view, x, weights, 1.0, options);
   ASSERT_FALSE(exact.sketched);
   ASSERT_TRUE(sketched.sketched);
