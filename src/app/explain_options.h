@@ -1,5 +1,5 @@
 // The command line of choice-explain:
-//   choice-explain -f FILE [--top K] [--json PATH] [--csv DIR] [--sketch K] [--seed N]
+//   choice-explain -f FILE [--top K] [--json PATH] [--csv DIR] [--html PATH] [--sketch K] [--seed N]
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ struct ExplainRunOptions {
   int top = 10;              // --top, rows per list in the text (and exact rows when sketched)
   std::string json;          // --json, "" for none, "-" for standard output
   std::string csv;           // --csv, "" for none
+  std::string html;          // --html, "" for none
   int sketch = 100;          // --sketch, solves of the sketch
   std::uint64_t seed = 1;    // --seed, the sketch's random signs
 };
