@@ -86,7 +86,7 @@ header{border-bottom:2px solid var(--ink);padding-bottom:12px;margin-bottom:8px}
 .verdicts{margin:0;padding:0;list-style:none}
 .verdicts li{margin:2px 0}
 .badge{display:inline-block;padding:0 8px;border-radius:10px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin-right:6px}
-.ok{color:#2166ac}.borderline{color:#8a5a00}.suspicious{color:#b2182b}.none{color:var(--muted)}
+.ok{color:#2166ac}.borderline{color:#8a5a00}.suspicious{color:#b2182b}.none,.untabulated{color:var(--muted)}
 a{color:inherit}
 section{margin-top:32px}
 section.component{border-top:1px solid var(--line);padding-top:20px}
@@ -135,7 +135,7 @@ std::pair<const char*, std::string> reading(const ComponentExplanation& c) {
   if (c.cycles <= 0) return {"none", "no cycles: nothing checks the judgments"};
   if (std::isnan(c.index_deg)) return {"none", "index not a number"};
   if (std::isnan(c.quantile05_deg))
-    return {"none", "index " + degrees(c.index_deg) +
+    return {"untabulated", "index " + degrees(c.index_deg) +
                         " (quantiles are tabulated for 4 to 15 alternatives only)"};
   if (c.index_deg <= c.quantile05_deg)
     return {"ok", "consistent: index " + degrees(c.index_deg) + ", below the 5% quantile (" +
@@ -153,6 +153,7 @@ const char* badgeText(const char* kind) {
   if (k == "ok") return "consistent";
   if (k == "borderline") return "borderline";
   if (k == "suspicious") return "suspicious";
+  if (k == "untabulated") return "no quantiles";
   return "no cycles";
 }
 
