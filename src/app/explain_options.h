@@ -12,9 +12,9 @@ struct ExplainRunOptions {
   int top = 10;              // --top, rows per list in the text (and exact rows when sketched)
   std::string json;          // --json, "" for none, "-" for standard output
   std::string csv;           // --csv, "" for none
-  std::string html;          // --html, "" for none
   int sketch = 100;          // --sketch, solves of the sketch
   std::uint64_t seed = 1;    // --seed, the sketch's random signs
+  std::string html;          // --html, "" for none
 };
 
 struct ExplainCommandLine {
