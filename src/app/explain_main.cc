@@ -13,6 +13,7 @@
 #include "base/stop.h"
 #include "explain/csv_writer.h"
 #include "explain/explain.h"
+#include "explain/html_report.h"
 #include "explain/json_writer.h"
 #include "explain/text_report.h"
 #include "model/flow.h"
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
               written;
     written = writeFile((dir / "ask.csv").string(),
                         [&](std::ostream& out) { choice::writeAskCsv(out, explanation); }) &&
+              written;
+  }
+  if (!run.html.empty()) {
+    written = writeFile(run.html, [&](std::ostream& out) {
+                choice::writeHtml(out, explanation, run.top);
+              }) &&
               written;
   }
   if (run.json != "-") choice::writeTextReport(std::cout, explanation, run.top);

@@ -18,6 +18,8 @@ cxxopts::Options optionTable(const std::string& program) {
      cxxopts::value<std::string>(), "PATH")
     ("csv", "Write ranking.csv, judgments.csv, order.csv and ask.csv into DIR",
      cxxopts::value<std::string>(), "DIR")
+    ("html", "Write the explanations as one HTML page to PATH",
+     cxxopts::value<std::string>(), "PATH")
     ("sketch", "Solves of the sketch for components above 2000 alternatives",
      cxxopts::value<int>()->default_value("100"), "K")
     ("seed", "Seed of the sketch", cxxopts::value<std::uint64_t>()->default_value("1"), "N");
@@ -54,11 +56,13 @@ ExplainCommandLine parseExplainCommandLine(int argc, const char* const* argv) {
     run.seed = result["seed"].as<std::uint64_t>();
     if (result.count("json") > 0) run.json = result["json"].as<std::string>();
     if (result.count("csv") > 0) run.csv = result["csv"].as<std::string>();
+    if (result.count("html") > 0) run.html = result["html"].as<std::string>();
     if (run.top < 0) return failure(program, "--top must be 0 or more");
     if (run.sketch < 1) return failure(program, "--sketch must be 1 or more");
     if (result.count("json") > 0 && run.json.empty())
       return failure(program, "--json needs a path ('-' for standard output)");
     if (result.count("csv") > 0 && run.csv.empty()) return failure(program, "--csv needs a folder");
+    if (result.count("html") > 0 && run.html.empty()) return failure(program, "--html needs a path");
   } catch (const cxxopts::exceptions::exception& e) {
     return failure(program, e.what());
   }

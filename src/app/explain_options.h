@@ -1,5 +1,5 @@
 // The command line of choice-explain:
-//   choice-explain -f FILE [--top K] [--json PATH] [--csv DIR] [--sketch K] [--seed N]
+//   choice-explain -f FILE [--top K] [--json PATH] [--csv DIR] [--html PATH] [--sketch K] [--seed N]
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ struct ExplainRunOptions {
   std::string csv;           // --csv, "" for none
   int sketch = 100;          // --sketch, solves of the sketch
   std::uint64_t seed = 1;    // --seed, the sketch's random signs
+  std::string html;          // --html, "" for none
 };
 
 struct ExplainCommandLine {

@@ -32,12 +32,12 @@ TEST(ExplainOptions, AcceptedLines) {
     std::vector<std::string> words;
     ExplainRunOptions expected;
   } cases[] = {
-      {{"-f", "p.txt"}, {"p.txt", 10, "", "", 100, 1}},
-      {{"--file=p.txt", "--top", "3"}, {"p.txt", 3, "", "", 100, 1}},
-      {{"-f", "p.txt", "--json", "-"}, {"p.txt", 10, "-", "", 100, 1}},
-      {{"-f", "p.txt", "--json", "out.json", "--csv", "dir"}, {"p.txt", 10, "out.json", "dir", 100, 1}},
+      {{"-f", "p.txt"}, {"p.txt", 10, "", "", 100, 1, ""}},
+      {{"--file=p.txt", "--top", "3"}, {"p.txt", 3, "", "", 100, 1, ""}},
+      {{"-f", "p.txt", "--json", "-"}, {"p.txt", 10, "-", "", 100, 1, ""}},
+      {{"-f", "p.txt", "--json", "out.json", "--csv", "dir"}, {"p.txt", 10, "out.json", "dir", 100, 1, ""}},
       {{"-f", "p.txt", "--sketch", "7", "--seed", "18446744073709551615", "--top=0"},
-       {"p.txt", 0, "", "", 7, 18446744073709551615ull}},
+       {"p.txt", 0, "", "", 7, 18446744073709551615ull, ""}},
   };
   for (const auto& c : cases) {
     const ExplainCommandLine line = parseWords(c.words);
@@ -74,6 +74,31 @@ TEST(ExplainOptions, RefusedLines) {
     EXPECT_EQ(line.outcome, ExplainCommandLine::Outcome::kError) << joined(c.words);
     EXPECT_EQ(line.text, c.message + "\nTry 'choice-explain --help'.\n") << joined(c.words);
   }
+}
+
+TEST(ExplainOptions, HtmlPage) {
+  const struct {
+    std::vector<std::string> words;
+    std::string html;  // "" with message: refused
+    std::string message;
+  } cases[] = {
+      {{"-f", "p.txt", "--html", "page.html"}, "page.html", ""},
+      {{"-f", "p.txt", "--html=out/p.html", "--json", "-"}, "out/p.html", ""},
+      {{"-f", "p.txt"}, "", ""},
+      {{"-f", "p.txt", "--html="}, "", "choice-explain: --html needs a path"},
+      {{"-f", "p.txt", "--html"}, "", "choice-explain: Option " + quoted("html") + " is missing an argument"},
+  };
+  for (const auto& c : cases) {
+    const ExplainCommandLine line = parseWords(c.words);
+    if (c.message.empty()) {
+      ASSERT_EQ(line.outcome, ExplainCommandLine::Outcome::kRun) << joined(c.words) << line.text;
+      EXPECT_EQ(line.options.html, c.html) << joined(c.words);
+    } else {
+      EXPECT_EQ(line.outcome, ExplainCommandLine::Outcome::kError) << joined(c.words);
+      EXPECT_EQ(line.text, c.message + "\nTry 'choice-explain --help'.\n") << joined(c.words);
+    }
+  }
+  EXPECT_NE(parseWords({"--help"}).text.find("--html"), std::string::npos);
 }
 
 TEST(ExplainOptions, HelpNamesEveryOption) {
