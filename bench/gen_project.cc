@@ -11,13 +11,13 @@
 //                        random: a random spanning tree per component plus random
 //                        statements inside components; chain: statements only between
 //                        neighbours along one path per component; full: every statement
-//                        lists all alternatives of a component, in an order of its own
-//                        (--per is ignored), so M statements over one component compare
-//                        every pair M times (default random)
+//                        names all alternatives of a random component, in random order
+//                        (default random)
 //     --seed X           random seed (default 1)
 //
 // Every component gets at least a spanning tree of statements, so the
-// component count is exact when M is at least N - C (K = 2).
+// component count is exact when M is at least N - C (K = 2); with the shape
+// full, when every component is drawn at least once.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,16 +105,9 @@ int main(int argc, char** argv) {
   };
 
   long written = 0;
-  // Whole components: statement k lists component k % C, shuffled.
-  if (o.shape == "full") {
-    for (; written < o.statements; ++written) {
-      std::vector<long> alts = members[written % o.components];
-      std::shuffle(alts.begin(), alts.end(), rng);
-      statement(alts);
-    }
-  }
-  // Backbone: a spanning tree (random) or a path (chain) per component.
-  for (long c = 0; c < o.components && written < o.statements; ++c) {
+  // Backbone: a spanning tree (random) or a path (chain) per component; a
+  // full statement connects its component by itself.
+  for (long c = 0; c < o.components && written < o.statements && o.shape != "full"; ++c) {
     const auto& m = members[c];
     for (std::size_t i = 1; i < m.size() && written < o.statements; ++i) {
       const long other = o.shape == "chain"
@@ -132,6 +125,9 @@ int main(int argc, char** argv) {
     if (o.shape == "chain") {
       const std::size_t i = std::uniform_int_distribution<std::size_t>(1, m.size() - 1)(rng);
       alts = {m[i], m[i - 1]};
+    } else if (o.shape == "full") {
+      alts = m;
+      std::shuffle(alts.begin(), alts.end(), rng);
     } else {
       const int k = std::min<int>(o.per, static_cast<int>(m.size()));
       while (static_cast<int>(alts.size()) < k) {
