@@ -8,15 +8,16 @@
 # times are printed as ratios to the peer's (below 1: faster than the peer).
 #   bash bench/run.sh [runs] [workload...]
 # Workloads: tiny medium large many chain wide, their half-size variants
-# medium_half large_half many_half chain_half wide_half, and hello (start-up
-# baseline).
+# medium_half large_half many_half chain_half wide_half, wide_one (one
+# statement of 2,000 alternatives), and hello (start-up baseline). wide is
+# ten statements of 2,000 over the same names, each in its own order.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${1:-5}
 shift || true
 workloads=("$@")
 [[ ${#workloads[@]} -eq 0 ]] && workloads=(hello tiny medium_half medium large_half large \
-  many_half many chain_half chain wide_half wide)
+  many_half many chain_half chain wide_one wide_half wide)
 
 build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF > /dev/null
@@ -44,6 +45,7 @@ project_for() {
     chain_half) gen chain_half --alternatives 50000 --statements 49999 --shape chain ;;
     wide) gen wide --alternatives 2000 --statements 10 --shape full ;;
     wide_half) gen wide_half --alternatives 1000 --statements 10 --shape full ;;
+    wide_one) gen wide_one --alternatives 2000 --statements 1 --shape full ;;
     hello) echo "" ;;
     *) echo "unknown workload $1" >&2; exit 2 ;;
   esac

@@ -30,8 +30,13 @@ std::shared_ptr<Flow> txtChoice::loadFlow() {
   if (!projaggmethod_.empty()) {
     loadAvoidingRatioAggregation(ratios_);
   } else {
-    if (interface_ == "choice") aggregateRatio(ratios_);
-    loadRatioEdges();
+    // Pairs straight into arcs: the map of aggregateRatio would hold every
+    // pair with both its names (loadRatioEdges takes what it holds).
+    if (interface_ == "choice") {
+      aggregateRatioEdges(ratios_);
+    } else {
+      loadRatioEdges();
+    }
     projaggmethod_ = "sum";
   }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/show_mmap.h"
+#include "base/text_order.h"
 #include "input/text.h"
 #include "model/display.h"
 #include "base/stop.h"
@@ -139,15 +140,10 @@ std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::s
 void txtChoice::addRatios(const RatioBatch& ratios) {
   // The statements are put in key order first, equal keys in the order
   // given; each then goes to the end of the multimap with a hint, in
-  // constant time. The order is found on records of the first sixteen bytes
-  // of the key (read big-endian, padded with zero bytes), its length and
-  // its position, so that most comparisons are of integers: where two
-  // prefixes differ they order like the keys; where they agree and both keys
-  // fit in them, the shorter key is the smaller (the rest of the longer one
-  // is zero bytes) and equal lengths mean equal keys.
+  // constant time. The order is found on records of the key's first sixteen
+  // bytes (TextPrefix), so that most comparisons are of integers.
   struct Record {
-    std::uint64_t high;
-    std::uint64_t low;
+    TextPrefix prefix;
     std::string_view names;
     std::string_view numbers;
     std::size_t index;
@@ -156,21 +152,11 @@ void txtChoice::addRatios(const RatioBatch& ratios) {
   order.reserve(ratios.size());
   for (std::size_t i = 0; i < ratios.size(); ++i) {
     const std::string_view key = ratios.names(i);
-    std::uint64_t part[2] = {0, 0};
-    for (std::size_t b = 0; b < 16; ++b)
-      part[b / 8] = (part[b / 8] << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    order.push_back({part[0], part[1], key, ratios.numbers(i), i});
+    order.push_back({TextPrefix(key), key, ratios.numbers(i), i});
   }
   std::sort(order.begin(), order.end(), [](const Record& a, const Record& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    if (a.names.size() <= 16 && b.names.size() <= 16) {
-      if (a.names.size() != b.names.size()) return a.names.size() < b.names.size();
-    } else {
-      const int c = a.names.compare(b.names);
-      if (c != 0) return c < 0;
-    }
-    return a.index < b.index;
+    const int c = compareTexts(a.prefix, a.names, b.prefix, b.names);
+    return c != 0 ? c < 0 : a.index < b.index;
   });
   // The texts are read in key order, that is all over the batch: they are
   // fetched a few records ahead so that the reads do not wait on memory.

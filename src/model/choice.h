@@ -23,9 +23,14 @@ class Choice : public Flow {
   // Ends the run when some value equals 0.
   void testRatio(const std::vector<double>& values);
   // Ratios of every ordered pair of every statement (names -> numbers, both
-  // ':'-separated), multiplied per pair, then an empty line. A zero number,
-  // or an item that is no number, ends the run (ratio_aggregation.cc).
+  // ':'-separated), multiplied per pair into aggratio_ and aggflow_, then an
+  // empty line. A zero number, or an item that is no number, ends the run
+  // (ratio_aggregation.cc).
   void aggregateRatio(const std::multimap<std::string, std::string>& statements);
+  // aggregateRatio followed by loadRatioEdges, the same text and arcs to the
+  // last bit, without keeping the pairs in aggratio_: memory for the
+  // different pairs in flat arrays, and no search by name per pair.
+  void aggregateRatioEdges(const std::multimap<std::string, std::string>& statements);
   // One arc per pair and statement with the difference of the numbers as flow,
   // turned to point at the larger number; prints the statements. A name that
   // is not a vertex ends the run.
@@ -35,6 +40,9 @@ class Choice : public Flow {
   const std::map<std::pair<std::string, std::string>, double>& getAggratio() const {
     return aggratio_;
   }
+  const std::map<std::pair<std::string, std::string>, double>& getAggflow() const {
+    return aggflow_;
+  }
 
  protected:
   std::map<std::pair<std::string, std::string>, double> aggratio_;
@@ -42,7 +50,8 @@ class Choice : public Flow {
   // double (beyond about 2^1022 or below 2^-1022, as a thousand statements of
   // 2:1 on one pair give): the sum of the logarithms of their ratios, which
   // loadRatioEdges takes instead of the logarithm of the product. Not a
-  // number when the aggregated ratio is negative.
+  // number when the aggregated ratio is negative. Its pairs are pairs of
+  // aggratio_.
   std::map<std::pair<std::string, std::string>, double> aggflow_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <utility>
@@ -55,6 +56,62 @@ std::vector<std::size_t> keyOrder(const std::vector<std::pair<int, int>>& keys) 
   return order;
 }
 
+// The merge of aggregate in a table with a cell for every key (a, b), a <= b,
+// of indices in [lo, hi]: the upper triangle of a square, row by row, so that
+// reading the cells in place order gives the keys in ascending order. Taken
+// when the table has at most twice as many cells as there are arcs; returns
+// false, having done nothing, otherwise. Every arc adds to its cell in arc
+// order, as the map of running sums does.
+bool mergeInTable(const std::vector<int>& idxin, const std::vector<int>& idxout,
+                  const std::vector<double>& df, std::size_t n, bool average,
+                  std::vector<int>& heads, std::vector<int>& tails, std::vector<double>& flows) {
+  if (n == 0) return false;
+  long long lo = idxin[0];
+  long long hi = idxin[0];
+  for (std::size_t i = 0; i < n; ++i) {
+    lo = std::min<long long>({lo, idxin[i], idxout[i]});
+    hi = std::max<long long>({hi, idxin[i], idxout[i]});
+  }
+  // The table has at least range cells; below 2^31 of them the count of its
+  // cells cannot overflow.
+  const auto range = static_cast<std::uint64_t>(hi - lo + 1);
+  if (range > 2 * static_cast<std::uint64_t>(n) || range > (std::uint64_t{1} << 31)) return false;
+  const std::uint64_t cells = range * (range + 1) / 2;
+  if (cells > 2 * static_cast<std::uint64_t>(n)) return false;
+  // Row a holds the keys (a, a) to (a, range - 1); the rows before it hold
+  // range + (range - 1) + ... + (range - a + 1) cells.
+  auto rowStart = [range](std::uint64_t a) { return a * range - a * (a - 1) / 2; };
+  std::vector<double> sums(cells, 0.0);
+  std::vector<std::uint32_t> counts(cells, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const int h = idxin[i];
+    const int t = idxout[i];
+    const auto a = static_cast<std::uint64_t>(std::min(h, t) - lo);
+    const auto b = static_cast<std::uint64_t>(std::max(h, t) - lo);
+    const std::uint64_t c = rowStart(a) + (b - a);
+    if (h < t)
+      sums[c] += df[i];
+    else
+      sums[c] -= df[i];
+    ++counts[c];
+  }
+  std::size_t keys = 0;
+  for (const std::uint32_t count : counts) keys += count > 0 ? 1 : 0;
+  heads.reserve(keys);
+  tails.reserve(keys);
+  flows.reserve(keys);
+  std::uint64_t c = 0;
+  for (std::uint64_t a = 0; a < range; ++a) {
+    for (std::uint64_t b = a; b < range; ++b, ++c) {
+      if (counts[c] == 0) continue;
+      heads.push_back(static_cast<int>(lo + static_cast<long long>(a)));
+      tails.push_back(static_cast<int>(lo + static_cast<long long>(b)));
+      flows.push_back(average ? sums[c] / static_cast<double>(counts[c]) : sums[c]);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void Edgelist::aggregate() {
@@ -71,45 +128,45 @@ void Edgelist::aggregate() {
   // contributes its flow negated. Example: 0->1 (2) and 1->0 (1) give the key
   // (0, 1) with the sum -1 (head 0, tail 1).
   //
-  // The arcs are put in (key, arc index) order and each key's flows are
-  // added in ascending arc order, starting from 0: the additions of a map
-  // of running sums, in the same order, so the same sums to the last bit.
+  // Each key's flows are added in ascending arc order, starting from 0: the
+  // additions of a map of running sums, in the same order, so the same sums
+  // to the last bit. Few vertices for many arcs (statements of many
+  // alternatives) are summed in a table with a cell per key; otherwise the
+  // arcs are put in (key, arc index) order.
   const std::size_t n =
       std::min<std::size_t>({enum_, idxin_.size(), idxout_.size(), df_.size()});
-  std::vector<std::pair<int, int>> keys(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const int h = idxin_[i];
-    const int t = idxout_[i];
-    keys[i] = (h < t) ? std::make_pair(h, t) : std::make_pair(t, h);
-  }
-  const std::vector<std::size_t> order = keyOrder(keys);
-
+  const bool average = aggmethod_ == "average";
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
-  heads.reserve(n);
-  tails.reserve(n);
-  flows.reserve(n);
-  for (std::size_t k = 0; k < order.size();) {
-    const std::pair<int, int> key = keys[order[k]];
-    double sum = 0;
-    int count = 0;
-    for (; k < order.size() && keys[order[k]] == key; ++k) {
-      const std::size_t i = order[k];
-      // Subtracted rather than added negated: the two differ in the sign
-      // of a flow that is not a number, which shows when it is printed.
-      if (idxin_[i] < idxout_[i])
-        sum += df_[i];
-      else
-        sum -= df_[i];
-      ++count;
+  if (!mergeInTable(idxin_, idxout_, df_, n, average, heads, tails, flows)) {
+    std::vector<std::pair<int, int>> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int h = idxin_[i];
+      const int t = idxout_[i];
+      keys[i] = (h < t) ? std::make_pair(h, t) : std::make_pair(t, h);
     }
-    heads.push_back(key.first);
-    tails.push_back(key.second);
-    if (aggmethod_ == "sum") {
-      flows.push_back(sum);
-    } else if (aggmethod_ == "average") {
-      flows.push_back(sum / static_cast<double>(count));
+    const std::vector<std::size_t> order = keyOrder(keys);
+    heads.reserve(n);
+    tails.reserve(n);
+    flows.reserve(n);
+    for (std::size_t k = 0; k < order.size();) {
+      const std::pair<int, int> key = keys[order[k]];
+      double sum = 0;
+      int count = 0;
+      for (; k < order.size() && keys[order[k]] == key; ++k) {
+        const std::size_t i = order[k];
+        // Subtracted rather than added negated: the two differ in the sign
+        // of a flow that is not a number, which shows when it is printed.
+        if (idxin_[i] < idxout_[i])
+          sum += df_[i];
+        else
+          sum -= df_[i];
+        ++count;
+      }
+      heads.push_back(key.first);
+      tails.push_back(key.second);
+      flows.push_back(average ? sum / static_cast<double>(count) : sum);
     }
   }
   // "undef" defines no merged flow; nothing calls aggregate() with it, and

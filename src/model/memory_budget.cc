@@ -40,27 +40,32 @@ std::uint64_t nameHeapBytes(std::size_t length) {
 }
 
 // The peak memory of a run, measured as the peak address space (VmPeak,
-// read when the run ends; the peak resident memory is 2 to 4 MB less) of
+// read until the run ends; the peak resident memory is a little less) of
 // whole runs of one ratio statement over n alternatives with names of up to
-// 8 characters:
+// 5 characters (choice_gen --shape full):
 //
 //     n       pairs     peak (KiB)   bytes per pair beyond 8 MiB
-//   1000     499500       142776        276
-//   2000    1999000       549980        278
-//   4000    7998000      2239624        286
-//   8000   31996000      8544196        273   (peak resident memory)
+//   1000     499500        96564        181
+//   2000    1999000       364916        183
+//   4000    7998000      1499016        191
+//   8000   31996000      5731124        183
 //
-// 8 statements of 1000 and 4 statements of 2000 alternatives over different
-// names (several components) take about 247 bytes per pair. A pair costs its
-// entry in the aggregated ratios (a tree node of two strings and the ratio:
-// 112 bytes), its arc in the project model and in the flow (head, tail and
-// flow arrays, copied on the way), the flow's topology and the component
-// solve. Names longer than the strings' own buffer add a heap block per
-// copy: 2000 alternatives with 200-character names peaked at 1442288 KiB,
-// 1000 with 46-character names at 209404 KiB, within 2% of the estimate with
-// nameHeapBytes. The worked example peaks at 6.5 MB of address space.
-// kBytesPerPair is the largest cost per pair seen, rounded up, so that the
-// estimate covers every run measured.
+// 4 statements of 2000 alternatives over different names (4 components)
+// take about 147 bytes per pair. A pair costs its cell while the ratios are
+// multiplied (PairRatios: 9 bytes in a table of every pair of names, about
+// 60 where the pairs are hashed), its arc in the project model and in the
+// flow (head, tail and flow arrays, copied on the way), the flow's topology
+// and spanning forest and the component solve. Every name is kept once, not
+// per pair: 2000 alternatives with 200-character names peak at 382656 KiB.
+// The worked example peaks at 6.5 MB of address space.
+//
+// kBytesPerPair and nameBytes were measured when every pair also held a
+// tree node with copies of both its names (112 bytes, and a heap block per
+// copy of a name longer than a string's own buffer): 273 to 303 bytes per
+// pair, and 1475824 KiB for the 200-character names. The estimate keeps
+// them, so that the runs it refuses and the sizes its messages name stay as
+// they were; it now lies above every run measured, by about half for short
+// names and more for long ones.
 //
 // Costs that grow with the length of the text rather than with the pairs
 // are left out: statements, vertices and components take up to about 100

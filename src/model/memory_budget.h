@@ -27,9 +27,11 @@ struct PairCount {
   // (Different lists sharing pairs, or a name repeated in one list, make it
   // larger than the pairs kept.)
   std::uint64_t kept = 0;
-  // Heap memory of the copies of the names that the kept pairs hold: every
-  // pair holds its two names, and names too long for the string's own
-  // buffer take a heap block each.
+  // Heap memory of the copies of the names that the kept pairs would hold
+  // in a map keyed by the pair of names: every pair its two names, and
+  // names too long for the string's own buffer a heap block each. The run
+  // keeps every name once; the estimate still counts the copies
+  // (memory_budget.cc).
   std::uint64_t nameBytes = 0;
 };
 

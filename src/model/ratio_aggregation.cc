@@ -1,12 +1,12 @@
-// Ratio statements into pair ratios (aggregateRatio) or, on the direct route,
-// straight into arcs whose flow is the difference of the two numbers.
+// Ratio statements into pair ratios (aggregateRatio), into one arc per pair
+// (aggregateRatioEdges) or, on the direct route, straight into arcs whose
+// flow is the difference of the two numbers.
 #include "model/choice.h"
 
-#include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
-#include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +17,7 @@
 #include "base/stop.h"
 #include "base/text_pieces.h"
 #include "model/display.h"
+#include "model/pair_ratios.h"
 
 namespace choice {
 
@@ -48,72 +49,74 @@ void ratioNumbers(const std::string& names, const std::string& numbers,
   }
 }
 
-// The logarithm of a / b (both not zero) taken as a difference of
-// logarithms, so that it exists even where the quotient itself overflows or
-// underflows; not a number when the ratio is negative.
-double ratioFlow(double a, double b, double lnbase) {
-  if ((a > 0) != (b > 0)) return std::nan("");
-  return (std::log(std::fabs(a)) - std::log(std::fabs(b))) / lnbase;
+// Hands every statement to pairs in the order of statements, its numbers
+// read and tested first, so that a bad number ends the run with the message
+// of its statement before any later statement is read, then multiplies the
+// ratios, going on from the pairs of choice.
+void aggregateStatements(Choice& choice, const std::multimap<std::string, std::string>& statements,
+                         PairRatios& pairs) {
+  std::vector<double> numbers;
+  for (const auto& [left, right] : statements) {
+    ratioNumbers(left, right, numbers);
+    choice.testRatio(numbers);
+    pairs.add(left, numbers);
+  }
+  pairs.aggregate(choice.getAggratio(), choice.getAggflow());
 }
 
 }  // namespace
 
 void Choice::aggregateRatio(const std::multimap<std::string, std::string>& statements) {
-  const double lnbase = std::log(logbase_);
   // a:b:c = 6:3:1 contributes (a,b) -> 2, (a,c) -> 6, (b,c) -> 3: the earlier
   // listed number over the later one. A pair met again in the same order
   // multiplies its ratio; (b,a) is a key of its own. A stored ratio that is
-  // not positive (negative numbers) is replaced, not multiplied.
-  //
-  // The statements come ordered by their list of names, so the pairs mostly
-  // come in the order of the map's keys too: all statements a:x for one a
-  // follow each other, with x ascending. Each pair is therefore looked for
-  // first at the place after the previous one (the same pair again, or a new
-  // key that belongs right there, costs no search) and only otherwise by a
-  // search of the whole map. "v1:v2" comes after "v10:v3" as a text but
-  // (v1, v2) before (v10, v3) as a pair: then the search is made.
-  auto next = aggratio_.end();  // the place after the pair met last
-  std::vector<std::string_view> names;
-  std::vector<double> numbers;
-  for (const auto& [left, right] : statements) {
-    splitViews(left, ':', names);
-    ratioNumbers(left, right, numbers);
-    testRatio(numbers);
-    const std::size_t n = std::min(names.size(), numbers.size());
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      for (std::size_t j = i + 1; j < n; ++j) {
-        const double r = numbers[i] / numbers[j];
-        auto at = next;
-        if (at != aggratio_.begin() && std::prev(at)->first.first == names[i] &&
-            std::prev(at)->first.second == names[j]) {
-          --at;
-        } else {
-          // Inserted with 0 when absent; found wherever it is otherwise.
-          at = aggratio_.try_emplace(
-              at, std::pair<std::string, std::string>(names[i], names[j]), 0.0);
-        }
-        next = std::next(at);
-        const std::pair<std::string, std::string>& key = at->first;
-        double& stored = at->second;
-        const double product = (stored > 0) ? r * stored : r;
-        // Once the product leaves the range of a double (inf, or 0 after an
-        // underflow, which would then be replaced rather than multiplied),
-        // the pair's flow is carried on as a sum of logarithms.
-        const auto far = aggflow_.empty() ? aggflow_.end() : aggflow_.find(key);
-        if (far != aggflow_.end()) {
-          // A flow that is not a number stands for a negative ratio, which
-          // the next ratio replaces.
-          const double before = std::isnan(far->second) ? 0.0 : far->second;
-          far->second = before + ratioFlow(numbers[i], numbers[j], lnbase);
-        } else if (!std::isfinite(product) || std::fabs(product) < DBL_MIN) {
-          const double before = (stored > 0) ? std::log(stored) / lnbase : 0.0;
-          aggflow_[key] = before + ratioFlow(numbers[i], numbers[j], lnbase);
-        }
-        stored = product;
-      }
-    }
-  }
+  // not positive (negative numbers) is replaced, not multiplied. The pairs
+  // are multiplied in flat arrays indexed by the pair (PairRatios), going on
+  // from the pairs already in aggratio_, and then written back, in order.
+  PairRatios pairs(logbase_);
+  aggregateStatements(*this, statements, pairs);
   std::cout << '\n';
+  const std::vector<std::string_view>& names = pairs.names();
+  std::map<std::pair<std::string, std::string>, double> ratios;
+  std::map<std::pair<std::string, std::string>, double> flows;
+  pairs.forEachPair([&](std::uint32_t a, std::uint32_t b, double ratio, const double* flow) {
+    const auto at = ratios.emplace_hint(
+        ratios.end(), std::pair<std::string, std::string>(names[a], names[b]), ratio);
+    if (flow != nullptr) flows.emplace_hint(flows.end(), at->first, *flow);
+  });
+  // The names of pairs hold views into the maps replaced here: swapped last.
+  aggratio_.swap(ratios);
+  aggflow_.swap(flows);
+}
+
+void Choice::aggregateRatioEdges(const std::multimap<std::string, std::string>& statements) {
+  PairRatios pairs(logbase_);
+  aggregateStatements(*this, statements, pairs);
+  std::cout << '\n';
+
+  // What loadRatioEdges does with the map, pair by pair in the same order,
+  // with the vertex position of every name found once rather than per arc.
+  const NameIndex index(nodes_);
+  std::vector<int> position;
+  position.reserve(pairs.names().size());
+  for (const std::string_view name : pairs.names()) position.push_back(index.find(name));
+  const double lnbase = std::log(logbase_);
+  idxin_.reserve(idxin_.size() + pairs.size());
+  idxout_.reserve(idxout_.size() + pairs.size());
+  df_.reserve(df_.size() + pairs.size());
+  pairs.forEachPair([&](std::uint32_t a, std::uint32_t b, double ratio, const double* flow) {
+    if (position[a] >= 0) {
+      idxin_.push_back(position[a]);
+    } else {
+      std::cout << "???\n";
+    }
+    if (position[b] >= 0) {
+      idxout_.push_back(position[b]);
+    } else {
+      std::cout << "???\n";
+    }
+    df_.push_back(flow != nullptr ? *flow : std::log(ratio) / lnbase);
+  });
 }
 
 void Choice::loadAvoidingRatioAggregation(

@@ -149,6 +149,7 @@ TEST(AggregateEquivalence, NotANumberAndInfiniteFlowsMergeLikeTheMap) {
       {"nan among finite", {{0, 0, 2}, {1, 1, 0}, {1.0, nan, 3.0}}},
       {"zero of both signs", {{1, 0}, {0, 1}, {-0.0, -0.0}}},
       {"single negative zero", {{0}, {1}, {-0.0}}},
+      {"nan seen from the other end", {{1, 1}, {0, 0}, {nan, 1.0}}},
   };
   for (const auto& c : cases) {
     Edgelist e("P");

@@ -4,7 +4,9 @@
 // a sum of logarithms once the product leaves the range of a double), and
 // each name looked up by a search from the front of the vertex list. On
 // random statements both give the same maps, the same arcs and the same
-// flows to the last bit, and print the same text.
+// flows to the last bit, and print the same text: through the maps
+// (aggregateRatio, loadRatioEdges), straight into arcs (aggregateRatioEdges),
+// and in both layouts of the pairs' flat arrays (PairRatios).
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -20,6 +22,7 @@
 
 #include "input/text.h"
 #include "model/choice.h"
+#include "model/pair_ratios.h"
 #include "unit/child_run.h"
 
 using namespace choice;
@@ -226,6 +229,149 @@ TEST(RatioEquivalence, SecondCallGoesOnFromTheFirst) {
     EXPECT_EQ(got.getidxin(), want.heads) << input;
     EXPECT_EQ(got.getidxout(), want.tails) << input;
     expectSameBits(got.getdf(), want.flows, input);
+  }
+}
+
+TEST(RatioEquivalence, ArcsStraightFromTheStatementsAsTheStepByStepVersion) {
+  std::mt19937 rng(31337);
+  for (int round = 0; round < 300; ++round) {
+    const int poolSize = (round % 3 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements statements =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 60)(rng), poolSize);
+    const std::string input = describe(statements);
+
+    Literal want;
+    literalRun(statements, kVertices, want);
+
+    ChoiceProbe got(kVertices);
+    const std::string out = captureStdout([&] { got.aggregateRatioEdges(statements); });
+    EXPECT_EQ(out, want.out) << input;
+    EXPECT_TRUE(got.getAggratio().empty()) << input;
+    EXPECT_EQ(got.getidxin(), want.heads) << input;
+    EXPECT_EQ(got.getidxout(), want.tails) << input;
+    expectSameBits(got.getdf(), want.flows, input);
+  }
+}
+
+// PairRatios on statements of valid numbers, going on from the maps ratio
+// and flow; its pairs written back into them. The pairs must come in
+// ascending order of their names. Returns whether the pairs were kept in
+// the table.
+bool pairRatiosRun(const Statements& statements, PairRatios::Layout layout, PairMap& ratio,
+                   PairMap& flow, const std::string& input) {
+  PairRatios pairs(2.0);
+  for (const auto& [left, right] : statements) {
+    std::vector<double> numbers;
+    for (const std::string& item : quorvelS(right).split(':')) {
+      double x = 0;
+      parseNumber(item, x);
+      numbers.push_back(x);
+    }
+    pairs.add(left, numbers);
+  }
+  pairs.aggregate(ratio, flow, layout);
+  PairMap gotRatio;
+  PairMap gotFlow;
+  std::vector<std::pair<std::string, std::string>> order;
+  pairs.forEachPair([&](std::uint32_t a, std::uint32_t b, double r, const double* f) {
+    const std::pair<std::string, std::string> key(pairs.names()[a], pairs.names()[b]);
+    order.push_back(key);
+    gotRatio.emplace(key, r);
+    if (f != nullptr) gotFlow.emplace(key, *f);
+  });
+  EXPECT_EQ(pairs.size(), order.size()) << input;
+  for (std::size_t i = 1; i < order.size(); ++i)
+    EXPECT_LT(order[i - 1], order[i]) << input << " at " << i;
+  ratio.swap(gotRatio);
+  flow.swap(gotFlow);
+  return pairs.isTable();
+}
+
+TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
+  // Two rounds of statements, the second going on from the pairs of the
+  // first, in the table of every pair of names and in the hashed cells.
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 200; ++round) {
+    const int poolSize = (round % 3 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements first =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 40)(rng), poolSize);
+    const Statements second =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 40)(rng), poolSize);
+    const std::string input = describe(first) + "| " + describe(second);
+
+    Literal want;
+    literalRun(first, kVertices, want);
+    Literal wantFirst = want;
+    literalRun(second, kVertices, want);
+
+    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+      const std::string where = input + (layout == PairRatios::Layout::kTable ? " (table)" : " (hashed)");
+      PairMap ratio;
+      PairMap flow;
+      const bool table = layout == PairRatios::Layout::kTable;
+      EXPECT_EQ(pairRatiosRun(first, layout, ratio, flow, where), table) << where;
+      expectSameMap(ratio, wantFirst.ratio, where);
+      expectSameMap(flow, wantFirst.flow, where);
+      EXPECT_EQ(pairRatiosRun(second, layout, ratio, flow, where), table) << where;
+      expectSameMap(ratio, want.ratio, where);
+      expectSameMap(flow, want.flow, where);
+    }
+  }
+}
+
+TEST(RatioEquivalence, TheLayoutFollowsThePairsOfTheStatements) {
+  // The table has a cell for every ordered pair of names: it is taken when
+  // the statements have at least a quarter as many pairs, a list given
+  // again counting once. Either way the pairs are the same.
+  struct List {
+    int from, count;
+    bool reversed;
+  };
+  auto statement = [](const List& list) {
+    std::string names;
+    std::string numbers;
+    for (int i = 0; i < list.count; ++i) {
+      const int v = list.reversed ? list.from + list.count - 1 - i : list.from + i;
+      names += (i ? ":v" : "v") + std::to_string(v);
+      numbers += (i ? ":" : "") + std::to_string(v % 7 + 1);
+    }
+    return std::make_pair(names, numbers);
+  };
+  std::vector<List> chain;  // v0:v1, v1:v2, ..., v38:v39
+  for (int v = 0; v + 1 < 40; ++v) chain.push_back({v, 2, false});
+  const struct {
+    const char* shape;
+    std::vector<List> lists;
+    bool table;
+  } cases[] = {
+      {"one list of 40 names: 780 pairs, 1600 cells", {{0, 40, false}}, true},
+      {"two lists of 20 over 40 names: 380 pairs", {{0, 20, false}, {20, 20, false}}, false},
+      {"the first list given again counts once",
+       {{0, 20, false}, {0, 20, false}, {20, 20, false}},
+       false},
+      {"the first list also reversed: 570 pairs",
+       {{0, 20, false}, {0, 20, true}, {20, 20, false}},
+       true},
+      {"a chain of 40 names: 39 pairs", chain, false},
+  };
+  for (const auto& c : cases) {
+    Statements statements;
+    for (const List& list : c.lists) statements.insert(statement(list));
+    PairMap ratio;
+    PairMap flow;
+    EXPECT_EQ(pairRatiosRun(statements, PairRatios::Layout::kChosen, ratio, flow, c.shape),
+              c.table)
+        << c.shape;
+    PairMap tableRatio;
+    PairMap tableFlow;
+    EXPECT_TRUE(
+        pairRatiosRun(statements, PairRatios::Layout::kTable, tableRatio, tableFlow, c.shape));
+    PairMap hashedRatio;
+    PairMap hashedFlow;
+    EXPECT_FALSE(
+        pairRatiosRun(statements, PairRatios::Layout::kHashed, hashedRatio, hashedFlow, c.shape));
+    expectSameMap(tableRatio, ratio, c.shape);
+    expectSameMap(hashedRatio, ratio, c.shape);
   }
 }
 
