@@ -7,14 +7,17 @@
 //     --per K            alternatives per statement (default 2)
 //     --components C     number of connected components (default 1)
 //     --noise S          standard deviation of the log2 noise of each number (default 0.3)
-//     --shape random|chain
+//     --shape random|chain|full
 //                        random: a random spanning tree per component plus random
 //                        statements inside components; chain: statements only between
-//                        neighbours along one path per component (default random)
+//                        neighbours along one path per component; full: every statement
+//                        names all alternatives of a random component, in random order
+//                        (default random)
 //     --seed X           random seed (default 1)
 //
 // Every component gets at least a spanning tree of statements, so the
-// component count is exact when M is at least N - C (K = 2).
+// component count is exact when M is at least N - C (K = 2); with the shape
+// full, when every component is drawn at least once.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -58,8 +61,9 @@ Options parseOptions(int argc, char** argv) {
     else usage((std::string("unknown option ") + argv[i]).c_str());
   }
   if (o.alternatives < 2 || o.components < 1 || o.per < 2 ||
-      o.alternatives < 2 * o.components || (o.shape != "random" && o.shape != "chain"))
-    usage("need alternatives >= 2 * components, per >= 2, shape random or chain");
+      o.alternatives < 2 * o.components ||
+      (o.shape != "random" && o.shape != "chain" && o.shape != "full"))
+    usage("need alternatives >= 2 * components, per >= 2, shape random, chain or full");
   return o;
 }
 
@@ -101,8 +105,9 @@ int main(int argc, char** argv) {
   };
 
   long written = 0;
-  // Backbone: a spanning tree (random) or a path (chain) per component.
-  for (long c = 0; c < o.components && written < o.statements; ++c) {
+  // Backbone: a spanning tree (random) or a path (chain) per component; a
+  // full statement connects its component by itself.
+  for (long c = 0; c < o.components && written < o.statements && o.shape != "full"; ++c) {
     const auto& m = members[c];
     for (std::size_t i = 1; i < m.size() && written < o.statements; ++i) {
       const long other = o.shape == "chain"
@@ -120,6 +125,9 @@ int main(int argc, char** argv) {
     if (o.shape == "chain") {
       const std::size_t i = std::uniform_int_distribution<std::size_t>(1, m.size() - 1)(rng);
       alts = {m[i], m[i - 1]};
+    } else if (o.shape == "full") {
+      alts = m;
+      std::shuffle(alts.begin(), alts.end(), rng);
     } else {
       const int k = std::min<int>(o.per, static_cast<int>(m.size()));
       while (static_cast<int>(alts.size()) < k) {

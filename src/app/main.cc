@@ -3,13 +3,20 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "app/heap.h"
 #include "app/run_options.h"
 #include "input/txt_choice.h"
+#include "model/memory_budget.h"
 
-int main(int argc, char** argv) {
+// An allocation that fails ends the run with a message and exit status 0,
+// never with an abort: here, or in the terminate handler where it happens
+// inside a function that may not throw.
+int main(int argc, char** argv) try {
+  choice::installOutOfMemoryTerminate();
   const choice::RunOptions options = choice::runOptions(argc, argv);
   const std::string& file = options.file;
   const bool sort = options.sort;
@@ -46,4 +53,8 @@ int main(int argc, char** argv) {
   // ends here instead and the operating system takes the memory back whole.
   std::cout.flush();
   std::exit(0);
+} catch (const std::bad_alloc&) {
+  choice::stopOutOfMemory(std::cout);
+} catch (const std::length_error&) {
+  choice::stopOutOfMemory(std::cout);
 }

@@ -1,9 +1,49 @@
 // NameIndex: open addressing over the positions of a list of names.
 #include "base/name_index.h"
 
-#include <functional>
+#include <cstring>
+#include <random>
 
 namespace choice {
+
+namespace {
+
+// A hash of the name's bytes under a key drawn once per process. With a
+// fixed hash (std::hash) a project file could list thousands of names that
+// all fall on one slot and turn every lookup into a scan of them; with an
+// unknown key nobody can choose such names in advance. Positions found do
+// not depend on the key, only the time to find them does.
+std::uint64_t processKey() {
+  static const std::uint64_t key = [] {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
+  }();
+  return key;
+}
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::size_t keyedHash(std::string_view name) {
+  std::uint64_t h = processKey() ^ name.size();
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, 8);
+    h = mix(h ^ word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, name.data() + i, name.size() - i);
+  return static_cast<std::size_t>(
+      mix(h ^ tail ^ (static_cast<std::uint64_t>(name.size() - i) << 56)));
+}
+
+}  // namespace
 
 NameIndex::NameIndex(const std::vector<std::string>& names) : names_(names) {
   std::size_t capacity = 16;
@@ -11,7 +51,7 @@ NameIndex::NameIndex(const std::vector<std::string>& names) : names_(names) {
   slots_.resize(capacity);
   mask_ = capacity - 1;
   for (std::size_t k = 0; k < names.size(); ++k) {
-    const std::size_t h = std::hash<std::string_view>{}(names[k]);
+    const std::size_t h = keyedHash(names[k]);
     std::size_t i = h & mask_;
     // Later occurrences of a name find the first one and are not entered.
     while (slots_[i].position >= 0 &&
@@ -24,7 +64,7 @@ NameIndex::NameIndex(const std::vector<std::string>& names) : names_(names) {
 }
 
 int NameIndex::find(std::string_view name) const {
-  const std::size_t h = std::hash<std::string_view>{}(name);
+  const std::size_t h = keyedHash(name);
   for (std::size_t i = h & mask_; slots_[i].position >= 0; i = (i + 1) & mask_) {
     const Slot& slot = slots_[i];
     if (slot.hash == static_cast<std::uint32_t>(h) &&

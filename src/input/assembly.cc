@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "base/stop.h"
+#include "model/memory_budget.h"
 
 namespace choice {
 
@@ -15,6 +16,14 @@ txtChoice::~txtChoice() = default;
 
 std::shared_ptr<Flow> txtChoice::loadFlow() {
   loadText();
+
+  // A statement of n alternatives makes n(n-1)/2 pairs: a project whose
+  // pairs would not fit in the memory this process may use stops here,
+  // before any pair is made. The direct route keeps an arc for every pair of
+  // every statement, repeated ones too.
+  choice::PairCount pairs = choice::countPairs(ratios_);
+  if (!projaggmethod_.empty()) pairs.kept = pairs.visited;
+  choice::checkPairBudget(pairs, std::cout);
 
   // The file never sets an aggregation method, so a run takes the ratio
   // route; the direct route is there for callers that set one beforehand.

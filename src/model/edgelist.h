@@ -48,6 +48,9 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
   void setAggmethod(std::string method) { aggmethod_ = std::move(method); }
   double getFlownorm() const { return flownorm_; }
   void setFlownorm(double x) { flownorm_ = x; }
+  // The factor by which normalize() has multiplied the flows: the product of
+  // norm / max|flow| over the calls that scaled them, 1 when none did.
+  double getFlowScale() const { return flowscale_; }
   std::pair<double, double> getXrange() const { return xrange_; }
   std::uint64_t getNnum() const { return nnum_; }
   std::uint64_t getEnum() const { return enum_; }
@@ -102,6 +105,7 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
   std::string filename_;
   std::vector<std::string> aggmethods_{"sum", "average", "undef"};
   double flownorm_ = -1.0;
+  double flowscale_ = 1.0;
   double logbase_ = 2.0;
   std::string aggmethod_ = "undef";
   std::vector<int> idxin_;

@@ -130,6 +130,7 @@ void Edgelist::normalize(double norm) {
   for (double x : df_)
     if (std::fabs(x) > m) m = std::fabs(x);  // NaN compares false: skipped
   if (!(m > 0)) return;
+  flowscale_ *= norm / m;
   std::vector<double> scaled;
   scaled.reserve(df_.size());
   for (double x : df_) {

@@ -1,9 +1,56 @@
 // The reusable Laplace solver of one component.
 #include "solve/laplace_solver.h"
 
+#include <limits>
 #include <vector>
 
+#include "solve/component_solve.h"
+
 namespace choice {
+namespace {
+
+// Refinement rounds at most; chains, near-trees and the badly conditioned
+// components that reach conjugate gradients settle in one.
+constexpr int kMaxRefinements = 3;
+// A correction d that moved x by a fraction q of its size (|d| = q |x|) was
+// solved with about the relative accuracy of the first solve, which is about
+// q, so it leaves an error of about q^2 |x|: from q below the square root
+// of the double precision on, that is below the rounding of x.
+constexpr double kSettled = 1e-8;
+// Conjugate gradients are refined only after this many iterations. A
+// correction costs about as many iterations as the first solve, and a
+// component that converges faster is well conditioned: on the `large`
+// benchmark (100,000 vertices, 1,000,000 arcs, 29 iterations) the correction
+// is 2e-13 against potentials of size 12.
+constexpr int kRefinedIterations = 100;
+
+// a + b = sum + error exactly (Knuth's two-sum; no assumption on the sizes).
+struct TwoSum {
+  double sum;
+  double error;
+};
+TwoSum twoSum(double a, double b) {
+  const double sum = a + b;
+  const double b_part = sum - a;
+  const double error = (a - (sum - b_part)) + (b - b_part);
+  return {sum, error};
+}
+
+// A sum kept as a rounded value and the accumulated rounding errors: exact
+// to about the square of the double precision relative to the terms.
+struct Compensated {
+  double high = 0.0;
+  double low = 0.0;
+  // Adds value + tail, where tail is small next to value.
+  void add(double value, double tail) {
+    const TwoSum s = twoSum(high, value);
+    high = s.sum;
+    low += s.error + tail;
+  }
+  double value() const { return high + low; }
+};
+
+}  // namespace
 
 Eigen::MatrixXd denseLaplacian(const ComponentView& view) {
   const int n = view.vertexCount();
@@ -46,6 +93,8 @@ LaplaceSolver::LaplaceSolver(const ComponentView& view) : n_(view.vertexCount())
     sparse_ = sparseLaplacian(view);
     grounded_ = std::make_unique<SparseLaplace>(sparse_);
     method_ = LaplaceMethod::kDirect;
+    arcs_ = view.arcs;
+    own_divergence_ = divergenceOf(view);
   } else {
     dense_ = std::make_unique<Eigen::MatrixXd>(denseLaplacian(view));
   }
@@ -77,20 +126,67 @@ Eigen::VectorXd LaplaceSolver::solveDense(const Eigen::VectorXd& rhs) {
   return std::move(result.x);
 }
 
-Eigen::VectorXd LaplaceSolver::solve(const Eigen::VectorXd& rhs) {
-  Eigen::VectorXd x;
-  bool solved = false;
+Eigen::VectorXd LaplaceSolver::solveOnce(const Eigen::VectorXd& rhs, SparseStep first) {
   if (grounded_ && !dense_) {
-    SparseLaplaceResult result = grounded_->solve(rhs);
+    SparseLaplaceResult result = grounded_->solve(rhs, first);
     if (result.ok) {
-      x = std::move(result.x);
       method_ = result.method;
+      step_ = result.step;
       ok_ = true;
       iterations_ = result.iterations;
-      solved = true;
+      return std::move(result.x);
     }
   }
-  if (!solved) x = solveDense(rhs);
+  return solveDense(rhs);
+}
+
+void LaplaceSolver::refine(Eigen::VectorXd& x, const Eigen::VectorXd& rhs, bool own_flows) {
+  // The method and success reported are those of the first solve; the
+  // iterations count every solve. The corrections start with the step that
+  // solved the first time, instead of failing again where it failed.
+  const LaplaceMethod method = method_;
+  const SparseStep step = step_;
+  int iterations = iterations_;
+  std::vector<Compensated> r(n_);
+  for (int round = 0; round < kMaxRefinements && x.allFinite(); ++round) {
+    // r = rhs - L x, arc by arc: an arc t -> h adds f - (x(h) - x(t)) at h
+    // and takes it away at t, where f is its flow (own flows) or 0. Both
+    // subtractions are exact as sum and error, so only the rounding of the
+    // tiny sum of the two errors is lost.
+    for (int v = 0; v < n_; ++v) r[v] = Compensated{own_flows ? 0.0 : rhs(v), 0.0};
+    for (const ComponentArc& arc : arcs_) {
+      const TwoSum difference = twoSum(x(arc.head), -x(arc.tail));
+      const TwoSum misfit = twoSum(own_flows ? arc.flow : 0.0, -difference.sum);
+      const double low = misfit.error - difference.error;
+      r[arc.head].add(misfit.sum, low);
+      r[arc.tail].add(-misfit.sum, -low);
+    }
+    Eigen::VectorXd residual(n_);
+    for (int v = 0; v < n_; ++v) residual(v) = r[v].value();
+    if (!residual.allFinite() || residual.isZero(0.0)) break;
+    const Eigen::VectorXd correction = solveOnce(residual, step);
+    iterations += iterations_;
+    // A correction that fails is dropped; x stays as good as it was.
+    const bool ok = ok_ && correction.allFinite();
+    ok_ = true;
+    if (!ok) break;
+    x += correction;
+    ++refinements_;
+    if (correction.lpNorm<Eigen::Infinity>() <= kSettled * x.lpNorm<Eigen::Infinity>()) break;
+  }
+  method_ = method;
+  iterations_ = iterations;
+}
+
+Eigen::VectorXd LaplaceSolver::solve(const Eigen::VectorXd& rhs) {
+  refinements_ = 0;
+  Eigen::VectorXd x = solveOnce(rhs, SparseStep::kBudgetedDirect);
+  const bool refined = method_ == LaplaceMethod::kDirect || method_ == LaplaceMethod::kDense ||
+                       iterations_ > kRefinedIterations;
+  if (ok_ && !arcs_.empty() && refined) {
+    const bool own_flows = rhs.size() == own_divergence_.size() && rhs == own_divergence_;
+    refine(x, rhs, own_flows);
+  }
   shiftToMeanZero(x);
   // The residual of the equations, measured on the matrix at hand.
   const double scale = rhs.norm();

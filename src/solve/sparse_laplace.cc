@@ -180,7 +180,7 @@ SparseLaplace::SparseLaplace(const SpMat& laplacian)
 
 SparseLaplace::~SparseLaplace() = default;
 
-SparseLaplaceResult SparseLaplace::solve(const Eigen::VectorXd& rhs) {
+SparseLaplaceResult SparseLaplace::solve(const Eigen::VectorXd& rhs, SparseStep first) {
   SparseLaplaceResult result;
   const int n = n_;
   result.x = Eigen::VectorXd::Zero(n);
@@ -195,34 +195,38 @@ SparseLaplaceResult SparseLaplace::solve(const Eigen::VectorXd& rhs) {
     if (i != g) b(i < g ? i : i - 1) = rhs(i);
   Eigen::VectorXd xg;
   bool ok = false;
-  if (tree_like_) {
+  if (tree_like_ && first <= SparseStep::kBudgetedDirect) {
     if (!m.budgeted) {
       m.budgeted = std::make_unique<DirectSolver>(m.a, true);
       ++builds_;
     }
     if (m.budgeted->solve(b, xg)) {
       result.method = LaplaceMethod::kDirect;
+      result.step = SparseStep::kBudgetedDirect;
       ok = true;
     }
   }
-  if (!ok) {
+  if (!ok && first <= SparseStep::kJacobi) {
     if (!m.jacobi) {
       m.jacobi = std::make_unique<JacobiCG>(m.a);
       ++builds_;
     }
     result.method = LaplaceMethod::kConjugateGradient;
+    result.step = SparseStep::kJacobi;
     ok = m.jacobi->solve(b, xg, result.iterations);
   }
-  if (!ok) {
+  if (!ok && first <= SparseStep::kCholesky) {
     if (!m.cholesky) {
       m.cholesky = std::make_unique<CholeskyCG>(m.a);
       ++builds_;
     }
     result.method = LaplaceMethod::kIncompleteCholesky;
+    result.step = SparseStep::kCholesky;
     ok = m.cholesky->solve(b, xg, result.iterations);
   }
   if (!ok) {
     result.method = LaplaceMethod::kDirect;
+    result.step = SparseStep::kDirect;
     if (!m.direct) {
       m.direct = std::make_unique<DirectSolver>(m.a, false);
       ++builds_;

@@ -48,9 +48,16 @@ void setDenseLaplaceLimit(int n);
 // others solve the grounded system as described above.
 enum class LaplaceMethod { kDense, kDirect, kConjugateGradient, kIncompleteCholesky };
 
+// The steps of a sparse solve in the order it tries them: the factorisation
+// within its budget (tree-like components only), conjugate gradients with the
+// Jacobi and with the incomplete Cholesky preconditioner, the factorisation
+// without a budget.
+enum class SparseStep { kBudgetedDirect, kJacobi, kCholesky, kDirect };
+
 struct SparseLaplaceResult {
   Eigen::VectorXd x;  // one solution of L x = b, zero at the grounded vertex
   LaplaceMethod method = LaplaceMethod::kDirect;
+  SparseStep step = SparseStep::kBudgetedDirect;  // the step that ran last
   bool ok = false;      // every Eigen step reported success
   int iterations = 0;   // conjugate-gradient iterations, 0 for the direct solve
 };
@@ -68,8 +75,11 @@ class SparseLaplace {
   SparseLaplace(const SparseLaplace&) = delete;
   SparseLaplace& operator=(const SparseLaplace&) = delete;
 
-  // rhs: sums to zero.
-  SparseLaplaceResult solve(const Eigen::VectorXd& rhs);
+  // rhs: sums to zero. The steps before `first` are skipped: a caller that
+  // solves again with the matrix of an earlier solve (a correction) starts
+  // with the step that succeeded then.
+  SparseLaplaceResult solve(const Eigen::VectorXd& rhs,
+                            SparseStep first = SparseStep::kBudgetedDirect);
 
   // How many factorisations and preconditioners have been built so far.
   int builds() const { return builds_; }

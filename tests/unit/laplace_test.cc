@@ -1,8 +1,9 @@
 // Laplace solver: the Laplacian and divergence vector of a component, the
-// least-squares mean-zero potential, and the agreement of the dense and the
-// sparse solve.
+// least-squares mean-zero potential, the agreement of the dense and the
+// sparse solve, and the accuracy of the sparse one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <random>
@@ -12,6 +13,8 @@
 
 #include <Eigen/Sparse>
 
+#include "solve/component_solve.h"
+#include "solve/laplace_solver.h"
 #include "solve/sparse_laplace.h"
 #include "unit/solve_probe.h"
 
@@ -242,6 +245,93 @@ TEST(SparseLaplace, ChoosesTheMethodByShapeAndSolvesTheSystem) {
   const choice::SparseLaplaceResult r =
       choice::solveSparseLaplace(laplacianOf(20000, chain), divergenceOf(20000, chain));
   for (const Arc& a : chain) ASSERT_NEAR(r.x(a.head) - r.x(a.tail), a.flow, 1e-8) << a.tail;
+}
+
+// The view of one component on the vertices 0 .. n-1.
+choice::ComponentView viewOf(int n, const std::vector<Arc>& arcs) {
+  choice::ComponentView view;
+  for (int v = 0; v < n; ++v) {
+    view.vertices.push_back(v);
+    view.names.push_back(std::to_string(v));
+  }
+  for (const Arc& a : arcs)
+    view.arcs.push_back({a.tail, a.head, a.flow, static_cast<int>(view.arcs.size())});
+  return view;
+}
+
+TEST(LaplaceSolver, LargeComponentsAreSolvedToTheRoundingOfThePotential) {
+  // Consistent flows between hidden values that are multiples of 1/16 below
+  // 128 in size: every flow and every divergence is exact, and the exact
+  // potential is the hidden values less their mean. The vertices lie along a
+  // path in random order, each joined to the next `reach` ones, plus
+  // `extra` random arcs:
+  //   reach 1: 0-1-2-...      (factorised)
+  //   reach 2: 0-1-2-... and 0-2, 1-3, ...  (badly conditioned, iterative)
+  // A single solve of the paths misses by 1e-10 to 5e-9; the potentials
+  // must come out within 1e-13 of their span. On the path, the unit current
+  // from the vertex at position 3n/4 to the one at n/4 (right-hand side
+  // e_u - e_v, not a divergence of the arcs) has the exact potential
+  // -clamp(position, n/4, 3n/4) up to a constant.
+  struct Case {
+    const char* name;
+    int n;
+    int reach;
+    int extra;
+    choice::LaplaceMethod method;
+  } cases[] = {
+      {"path of 3000", 3000, 1, 0, choice::LaplaceMethod::kDirect},
+      {"path of 3000 with second neighbours", 3000, 2, 0,
+       choice::LaplaceMethod::kIncompleteCholesky},
+      {"random of 3000", 3000, 1, 30000, choice::LaplaceMethod::kConjugateGradient},
+  };
+  std::mt19937 rng(17);
+  for (const Case& c : cases) {
+    std::vector<int> order(c.n);
+    for (int v = 0; v < c.n; ++v) order[v] = v;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<double> value(c.n);
+    for (double& v : value) v = std::ldexp(static_cast<double>(rng() % 4096) - 2048.0, -4);
+    std::vector<Arc> arcs;
+    auto add = [&](int t, int h) {
+      if (rng() % 2) std::swap(t, h);
+      arcs.push_back({t, h, value[h] - value[t]});
+    };
+    for (int step = 1; step <= c.reach; ++step)
+      for (int i = step; i < c.n; ++i) add(order[i - step], order[i]);
+    std::uniform_int_distribution<int> any(0, c.n - 1);
+    for (int k = 0; k < c.extra; ++k) {
+      const int t = any(rng);
+      const int h = any(rng);
+      if (t != h) add(t, h);
+    }
+    const choice::ComponentView view = viewOf(c.n, arcs);
+    choice::LaplaceSolver solver(view);
+    const Eigen::VectorXd x = solver.solve(choice::divergenceOf(view));
+    EXPECT_EQ(solver.method(), c.method) << c.name;
+    double mean = 0.0;
+    for (double v : value) mean += v;
+    mean /= c.n;
+    const auto [low, high] = std::minmax_element(value.begin(), value.end());
+    double error = 0.0;
+    for (int v = 0; v < c.n; ++v) error = std::max(error, std::fabs(x(v) - (value[v] - mean)));
+    EXPECT_LT(error, 1e-13 * (*high - *low)) << c.name;
+
+    if (c.reach != 1 || c.extra != 0) continue;
+    const int from = c.n / 4;
+    const int to = 3 * c.n / 4;
+    Eigen::VectorXd current = Eigen::VectorXd::Zero(c.n);
+    current(order[from]) = 1.0;
+    current(order[to]) = -1.0;
+    const Eigen::VectorXd y = solver.solve(current);
+    std::vector<double> exact(c.n);
+    double exact_mean = 0.0;
+    for (int i = 0; i < c.n; ++i) exact_mean += exact[order[i]] = -std::clamp(i, from, to);
+    exact_mean /= c.n;
+    double current_error = 0.0;
+    for (int v = 0; v < c.n; ++v)
+      current_error = std::max(current_error, std::fabs(y(v) - (exact[v] - exact_mean)));
+    EXPECT_LT(current_error, 1e-13 * (to - from)) << c.name << ", unit current";
+  }
 }
 
 TEST(LaplaceSolver, NormalisationHelpers) {

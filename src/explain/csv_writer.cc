@@ -1,0 +1,87 @@
+// CSV output of the explanations.
+#include "explain/csv_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace choice {
+
+namespace {
+
+std::string number(double x) {
+  if (!std::isfinite(x)) return "";
+  char buffer[64];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
+  return std::string(buffer, result.ptr);
+}
+
+std::string flag(bool b) { return b ? "true" : "false"; }
+
+std::string flag(const std::optional<bool>& b) { return b ? flag(*b) : ""; }
+
+}  // namespace
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+void writeRankingCsv(std::ostream& out, const Explanation& explanation) {
+  out << "component,rank,name,weight,potential,ci_low,ci_high\n";
+  for (const ComponentExplanation& c : explanation.components) {
+    int rank = 0;
+    for (const RankRow& row : c.ranking) {
+      out << c.component << ',' << ++rank << ',' << csvField(row.name) << ','
+          << number(row.weight) << ',' << number(row.potential) << ',' << number(row.ci_low)
+          << ',' << number(row.ci_high) << '\n';
+    }
+  }
+}
+
+void writeJudgmentsCsv(std::ostream& out, const Explanation& explanation) {
+  out << "component,a,b,stated,fitted,implied,residual_log2,leverage,deleted_residual_log2,"
+         "index_if_fixed_deg,unchecked,exact\n";
+  for (const ComponentExplanation& c : explanation.components) {
+    for (const JudgmentRow& row : c.judgments) {
+      out << c.component << ',' << csvField(row.a) << ',' << csvField(row.b) << ','
+          << number(row.stated) << ',' << number(row.fitted) << ',' << number(row.implied)
+          << ',' << number(row.residual_log2) << ',' << number(row.leverage) << ','
+          << number(row.deleted_residual_log2) << ',' << number(row.index_if_fixed_deg) << ','
+          << flag(row.unchecked) << ',' << flag(row.exact) << '\n';
+    }
+  }
+}
+
+void writeOrderCsv(std::ostream& out, const Explanation& explanation) {
+  out << "component,upper,lower,ratio,z,ci_low,ci_high,tied,swap_a,swap_b,swap_from,swap_to,"
+         "min_total_change_log2,exact\n";
+  for (const ComponentExplanation& c : explanation.components) {
+    for (const OrderRow& row : c.order) {
+      out << c.component << ',' << csvField(row.upper) << ',' << csvField(row.lower) << ','
+          << number(row.ratio) << ',' << number(row.z) << ',' << number(row.ci_low) << ','
+          << number(row.ci_high) << ',' << flag(row.tied) << ',';
+      if (row.swap) {
+        out << csvField(row.swap->a) << ',' << csvField(row.swap->b) << ','
+            << number(row.swap->from) << ',' << number(row.swap->to) << ',';
+      } else {
+        out << ",,,,";
+      }
+      out << number(row.min_total_change_log2) << ',' << flag(row.exact) << '\n';
+    }
+  }
+}
+
+void writeAskCsv(std::ostream& out, const Explanation& explanation) {
+  out << "a,b,reason\n";
+  for (const AskRow& row : explanation.ask)
+    out << csvField(row.a) << ',' << csvField(row.b) << ',' << csvField(row.reason) << '\n';
+}
+
+}  // namespace choice

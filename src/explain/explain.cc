@@ -1,0 +1,120 @@
+// The explanations of a solved flow, component by component.
+#include "explain/explain.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "base/stop.h"
+#include "explain/ask.h"
+#include "explain/bridges.h"
+#include "explain/contrasts.h"
+#include "explain/fit.h"
+#include "explain/judgments.h"
+#include "explain/order.h"
+#include "input/txt_choice.h"
+#include "model/flow.h"
+#include "solve/component_solve.h"
+
+namespace choice {
+
+namespace {
+
+double tabulated(double q) { return q > 0.0 ? q : std::numeric_limits<double>::quiet_NaN(); }
+
+// The values of a name-keyed map in the view's local order (NaN for a name
+// the map lacks).
+std::vector<double> inLocalOrder(const ComponentView& view,
+                                 const std::map<std::string, double>* byName) {
+  std::vector<double> values(view.names.size(), std::numeric_limits<double>::quiet_NaN());
+  if (byName == nullptr) return values;
+  for (std::size_t k = 0; k < view.names.size(); ++k) {
+    const auto found = byName->find(view.names[k]);
+    if (found != byName->end()) values[k] = found->second;
+  }
+  return values;
+}
+
+template <typename Map>
+const typename Map::mapped_type* lookup(const Map& map, int key) {
+  const auto found = map.find(key);
+  return found == map.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+std::shared_ptr<Flow> loadSolvedFlow(const std::string& path) {
+  // Two scopes: a message of the later stages is what those stages printed,
+  // without the normal output of the reading before them (`choice` prints
+  // its report heading in between).
+  std::shared_ptr<Flow> flow;
+  {
+    InputErrorScope scope;
+    txtChoice project(path);
+    flow = project.loadFlow();
+  }
+  {
+    InputErrorScope scope;
+    flow->makeFlow();
+    flow->solve(true);
+  }
+  return flow;
+}
+
+ComponentExplanation explainComponent(const ComponentView& view,
+                                      const Eigen::VectorXd& potential,
+                                      const std::vector<double>& weights, double scale,
+                                      const ExplainOptions& options) {
+  ComponentExplanation out;
+  const int n = view.vertexCount();
+  out.component = view.component;
+  out.alternative_count = n;
+  out.judgment_count = view.arcCount();
+  const ComponentFit fit = fitComponent(view, potential, scale);
+  out.cycles = fit.cycles;
+  out.index_deg = inconsistencyAngle(flowVectors(view, potential));
+  out.quantile05_deg = tabulated(indexQuantile05(n));
+  out.quantile10_deg = tabulated(indexQuantile10(n));
+  out.sigma_log2 = fit.sigma / scale;
+  out.t_quantile = fit.t;
+
+  Contrasts contrasts(view, {options.exact_limit, options.sketch_size, options.seed});
+  out.sketched = contrasts.sketched();
+  if (out.sketched) {
+    out.sketch_solves = options.sketch_size;
+    out.exact_rows = options.top;
+  }
+  out.judgments = explainJudgments(view, fit, bridgeArcs(view), contrasts, options.top);
+  const std::vector<int> order = reportOrder(view.names, weights);
+  out.ranking = explainRanking(view, fit, weights, order, contrasts);
+  out.order = explainOrder(view, fit, order, contrasts, options.top);
+  return out;
+}
+
+Explanation explainFlow(Flow& flow, const ExplainOptions& options) {
+  Explanation out;
+  out.project = flow.getName();
+  out.flownorm_scale = flow.getFlowScale();
+  std::vector<std::string> lone;
+  for (int c = 1; c <= flow.getNcomp(); ++c) {
+    const ComponentView& view = flow.componentView(c);
+    if (view.vertexCount() == 0) continue;
+    if (view.vertexCount() == 1) {
+      lone.push_back(view.names.front());
+      continue;
+    }
+    const std::vector<double> x = inLocalOrder(view, lookup(flow.getCompPotential(), c));
+    const std::vector<double> w = inLocalOrder(view, lookup(flow.getCompWeight(), c));
+    const Eigen::VectorXd potential =
+        Eigen::Map<const Eigen::VectorXd>(x.data(), static_cast<Eigen::Index>(x.size()));
+    out.components.push_back(explainComponent(view, potential, w, out.flownorm_scale, options));
+  }
+  for (int v : flow.getIsolated()) {
+    const std::string* name = lookup(flow.getNodename(), v);
+    if (name != nullptr) lone.push_back(*name);
+  }
+  out.ask = suggestComparisons(out.components, lone);
+  return out;
+}
+
+}  // namespace choice

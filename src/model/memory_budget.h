@@ -1,0 +1,80 @@
+// The memory budget of a run: a statement of n alternatives makes n(n-1)/2
+// pairs, so a few hundred kilobytes of project text can ask for more memory
+// than any machine has. The pairs are counted before any is made, and a run
+// that could not hold them stops at once with a message; a run that still
+// runs out of memory ends with a message too, never with an abort.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+
+#include "base/memory_limit.h"
+
+namespace choice {
+
+// n(n-1)/2, the pairs of a statement of n alternatives; the largest
+// uint64 when that does not fit.
+std::uint64_t pairsOf(std::uint64_t n);
+
+// The pairs of a project's ratio statements.
+struct PairCount {
+  // Every pair of every statement: the pairs the aggregation steps through.
+  std::uint64_t visited = 0;
+  // The pairs of the different name lists, a list repeated counting once:
+  // at least the pairs the aggregation keeps, one per ordered pair of names.
+  // (Different lists sharing pairs, or a name repeated in one list, make it
+  // larger than the pairs kept.)
+  std::uint64_t kept = 0;
+  // Heap memory of the copies of the names that the kept pairs hold: every
+  // pair holds its two names, and names too long for the string's own
+  // buffer take a heap block each.
+  std::uint64_t nameBytes = 0;
+};
+
+// Counts the pairs of ratio statements (names -> numbers, ':'-separated) in
+// time linear in their text; sums saturate at the largest uint64.
+PairCount countPairs(const std::multimap<std::string, std::string>& statements);
+
+// The peak memory of a whole run on a project whose statements give count.
+std::uint64_t runMemoryEstimate(const PairCount& count);
+
+// The most pairs one run steps through: about 45 s of aggregation for pairs
+// met again on the development machine, more than a project of different
+// pairs could ask for without some 310 GB of memory.
+constexpr std::uint64_t kMaxVisitedPairs = std::uint64_t{1} << 30;
+
+// Returns when a run on statements that give count fits: its estimate within
+// limit, at most kMaxVisitedPairs pairs. Otherwise writes why to out
+//   "  Too many comparisons: 199990000 pairs would need about 58 GB of memory"
+//   "    - this process may use about 4.3 GB (address-space limit)"
+// and ends the run (stopRun).
+void checkPairBudget(const PairCount& count, const MemoryLimit& limit, std::ostream& out);
+
+// Runs estimated at most this large are checked against the resource limits
+// and the physical memory only: the control group's limit takes longer to
+// read than a tenth of a small run, and a group that cannot give a process
+// this much runs next to nothing anyway.
+constexpr std::uint64_t kSmallRunBytes = std::uint64_t{64} << 20;
+
+// checkPairBudget against the limit of this process (processMemoryLimit, or
+// resourceMemoryLimit for a small run).
+void checkPairBudget(const PairCount& count, std::ostream& out);
+
+// "54 GB", "4.1 GB", "268 MB", "12 KB": bytes in decimal units, rounded,
+// with one decimal between 1 and 10 GB.
+std::string approximateSize(std::uint64_t bytes);
+
+// Writes "  Not enough memory to finish the run" and, when it can still be
+// found, the limit in force to out, and ends the run (stopRun). For a
+// handler of std::bad_alloc: it allocates nothing before the message.
+[[noreturn]] void stopOutOfMemory(std::ostream& out);
+
+// A terminate handler that ends the run with stopOutOfMemory(std::cout) when
+// the exception in flight is std::bad_alloc or std::length_error (thrown
+// where no handler can catch it, as through a noexcept function), and hands
+// everything else to the handler it replaced.
+void installOutOfMemoryTerminate();
+
+}  // namespace choice
