@@ -4,7 +4,9 @@
 # libFuzzer through the driver fuzz/import_fuzz.cc, starting from the seed
 # corpus fuzz/import_seeds and the kept corpus fuzz/import_corpus, with the
 # dictionary fuzz/csv.dict. One process, one core.
-#   bash fuzz/run_import_campaign.sh [seconds]      (default 1800)
+#   bash fuzz/run_import_campaign.sh [seconds [libFuzzer flags...]]   (default 1800)
+# The flags go to the campaign and to the merge after it, and win over the
+# script's own (-len_control=0 -max_len=65536: larger inputs from the start).
 # Findings land in fuzz/import_out/ (crash-*, timeout-*, oom-*); replay one
 # with build-fuzz-import/import_fuzz FILE, or build/choice-import FILE.
 # Afterwards the inputs that add coverage are merged (libFuzzer -merge=1)
@@ -28,7 +30,7 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build/import_fuzz" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=1024 \
   -max_len=16384 -dict="$root/fuzz/csv.dict" -artifact_prefix="$out/" -print_final_stats=1 \
-  "$work" "$root/fuzz/import_corpus" "$root/fuzz/import_seeds" 2>&1 | tee "$out/log" | grep -E '^#[0-9]+.*(pulse|DONE)|^stat::|==ERROR|^SUMMARY|^artifact' || true
+  "${@:2}" "$work" "$root/fuzz/import_corpus" "$root/fuzz/import_seeds" 2>&1 | tee "$out/log" | grep -E '^#[0-9]+.*(pulse|DONE)|^stat::|==ERROR|^SUMMARY|^artifact' || true
 
 # Minimise: what the seeds do not cover already, the fewest files that keep
 # every edge the kept corpus and the campaign reached (edges only, not how
@@ -37,7 +39,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 merged=$(mktemp -d)
 trap 'rm -rf "$merged"' EXIT
 cp "$root"/fuzz/import_seeds/* "$merged"/
-"$build/import_fuzz" -merge=1 -use_counters=0 -max_len=16384 -timeout=2 "$merged" \
+"$build/import_fuzz" -merge=1 -use_counters=0 -max_len=16384 -timeout=2 "${@:2}" "$merged" \
   "$root/fuzz/import_corpus" "$work" > "$out/merge.log" 2>&1
 rm -f "$root"/fuzz/import_corpus/*
 for f in "$merged"/*; do
