@@ -26,6 +26,8 @@ cmake --build "$build" --target import_fuzz -j2 > /dev/null
 
 # Inputs up to 16 KiB (large enough for matrices of some 50 alternatives);
 # more than 2 s on one is a hang; a gigabyte is more than any such input needs.
+# The 2 s are wall time: on a busy machine, rerun a timeout-* file
+# (import_fuzz FILE -runs=20) to see whether the input or the machine was slow.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 "$build/import_fuzz" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=1024 \

@@ -5,24 +5,27 @@
 #   replay_corpus.sh [--accept STATUSES] BIN DIR... [-- WORD...]
 # STATUSES: the accepted exit statuses, separated by commas (default 0).
 # WORDS: the command-line words, @@ standing for the file (default: -f @@).
-# The program reads nothing from standard input.
+# The program reads nothing from standard input and runs in a scratch folder,
+# so that words may name files it writes (--csv out).
 set -u
 accept=0
 if [[ ${1-} == --accept ]]; then
   accept=$2
   shift 2
 fi
-bin=$1
+bin=$(realpath "$1")
 shift
 dirs=()
 while [[ $# -gt 0 && $1 != -- ]]; do
-  dirs+=("$1")
+  dirs+=("$(realpath "$1")")
   shift
 done
 [[ ${1-} == -- ]] && shift
 words=("$@")
 [[ ${#words[@]} -gt 0 ]] || words=(-f @@)
 
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 failed=0
 count=0
 for dir in "${dirs[@]}"; do
@@ -33,7 +36,7 @@ for dir in "${dirs[@]}"; do
     for w in "${words[@]}"; do
       [[ $w == @@ ]] && args+=("$f") || args+=("$w")
     done
-    timeout 20 "$bin" "${args[@]}" > /dev/null 2>&1 < /dev/null
+    (cd "$scratch" && timeout 20 "$bin" "${args[@]}" > /dev/null 2>&1 < /dev/null)
     status=$?
     if [[ ,$accept, != *,$status,* ]]; then
       echo "FAILED (status $status): $bin ${args[*]}"
