@@ -6,6 +6,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app/explain_options.h"
@@ -36,7 +37,9 @@ bool writeFile(const std::string& path,
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// An allocation that fails ends the run with a message and status 1, never
+// with an abort.
+int main(int argc, char** argv) try {
   const choice::ExplainCommandLine line = choice::parseExplainCommandLine(argc, argv);
   if (line.outcome == choice::ExplainCommandLine::Outcome::kHelp) {
     std::cout << line.text;
@@ -101,4 +104,9 @@ int main(int argc, char** argv) {
   // allocations, and the operating system takes them back faster whole.
   std::cout.flush();
   std::exit(written ? 0 : kBadCommandLine);
+}
+catch (const std::bad_alloc&) {
+  std::cout.flush();
+  std::cerr << "choice-explain: Not enough memory to explain the project.\n";
+  return kRefused;
 }
