@@ -5,6 +5,7 @@
 # several components, flownorm, trees) and the kept corpus
 # fuzz/explain_corpus, with the dictionary fuzz/project.dict.
 #   bash fuzz/run_explain_campaign.sh [seconds] [mode]     (default 1800 json)
+# (0 seconds: no campaign, only the minimisation of what is there)
 # mode json:  choice-explain -f FILE --json /dev/null      (JSON and text report)
 # mode files: choice-explain -f FILE --top 2 --csv DIR --html PATH
 #             (text report cut at 2 rows, the CSV files and the HTML page)
@@ -26,7 +27,10 @@ CC=afl-clang-fast CXX=afl-clang-fast++ AFL_USE_ASAN=1 AFL_USE_UBSAN=1 \
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOICE_BUILD_TESTS=OFF > /dev/null
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$build" --target choice-explain -j2 > /dev/null
 
-scratch=$(mktemp -d)
+# afl-cmin refuses to work under /tmp: the scratch folder is beside the
+# findings.
+mkdir -p "$root/fuzz/explain_out"
+scratch=$(mktemp -d "$root/fuzz/explain_out/scratch.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 case $mode in
   json) words=(-f @@ --json /dev/null) ;;
@@ -48,8 +52,8 @@ out=$root/fuzz/explain_out/$mode
 mkdir -p "$root/fuzz/explain_out"
 resume=(-i "$scratch/in")
 [[ -d $out/default ]] && resume=(-i -)
-# More than 2 s on one input is a hang.
-timeout "$seconds" afl-fuzz "${resume[@]}" -o "$out" -t 2000 -m none \
+# More than 2 s on one input is a hang. 0 seconds: only minimise again.
+(( seconds > 0 )) && timeout "$seconds" afl-fuzz "${resume[@]}" -o "$out" -t 2000 -m none \
   -x "$root/fuzz/project.dict" -- "$build/choice-explain" "${words[@]}" > "$out.log" 2>&1 || true
 grep -E 'execs_done|execs_per_sec|corpus_count|saved_crashes|saved_hangs|run_time' \
   "$out/default/fuzzer_stats" || true
