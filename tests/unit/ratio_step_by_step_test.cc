@@ -175,6 +175,13 @@ std::string describe(const Statements& s) {
   return text;
 }
 
+// The arcs made: heads, tails and the flows' bits.
+void expectSameArcs(ChoiceProbe& got, const Literal& want, const std::string& input) {
+  EXPECT_EQ(got.getidxin(), want.heads) << input;
+  EXPECT_EQ(got.getidxout(), want.tails) << input;
+  expectSameBits(got.getdf(), want.flows, input);
+}
+
 TEST(RatioEquivalence, SameMapsArcsAndFlowsAsTheStepByStepVersion) {
   std::mt19937 rng(424242);
   for (int round = 0; round < 300; ++round) {
@@ -195,9 +202,7 @@ TEST(RatioEquivalence, SameMapsArcsAndFlowsAsTheStepByStepVersion) {
     EXPECT_EQ(out, want.out) << input;
     expectSameMap(got.getAggratio(), want.ratio, input);
     expectSameMap(got.aggflow(), want.flow, input);
-    EXPECT_EQ(got.getidxin(), want.heads) << input;
-    EXPECT_EQ(got.getidxout(), want.tails) << input;
-    expectSameBits(got.getdf(), want.flows, input);
+    expectSameArcs(got, want, input);
   }
 }
 
@@ -226,9 +231,7 @@ TEST(RatioEquivalence, SecondCallGoesOnFromTheFirst) {
     });
     expectSameMap(got.getAggratio(), want.ratio, input);
     expectSameMap(got.aggflow(), want.flow, input);
-    EXPECT_EQ(got.getidxin(), want.heads) << input;
-    EXPECT_EQ(got.getidxout(), want.tails) << input;
-    expectSameBits(got.getdf(), want.flows, input);
+    expectSameArcs(got, want, input);
   }
 }
 
@@ -247,9 +250,7 @@ TEST(RatioEquivalence, ArcsStraightFromTheStatementsAsTheStepByStepVersion) {
     const std::string out = captureStdout([&] { got.aggregateRatioEdges(statements); });
     EXPECT_EQ(out, want.out) << input;
     EXPECT_TRUE(got.getAggratio().empty()) << input;
-    EXPECT_EQ(got.getidxin(), want.heads) << input;
-    EXPECT_EQ(got.getidxout(), want.tails) << input;
-    expectSameBits(got.getdf(), want.flows, input);
+    expectSameArcs(got, want, input);
   }
 }
 
