@@ -6,7 +6,9 @@
 # for that stage where the stage's own code touched them; pages first
 # touched inside the C library's allocator (most of them) cannot be traced
 # back to a stage and count only in the line "pages cleared by the kernel",
-# which sums all of them over the run. The program is built with frame pointers in build-profile.
+# which sums all of them over the run. The last line is what no stage
+# accounts for: the allocator's page faults, C library calls (built without
+# frame pointers, so their caller is lost), start-up and exit. The program is built with frame pointers in build-profile.
 #   bash bench/stages.sh [workload] [rounds]   (default: large 3)
 # The workload's project comes from bench/run.sh's generator
 # (bench/work/WORKLOAD.txt, made by a run of bench/run.sh or made here).
@@ -85,4 +87,11 @@ for entry in "${stages[@]}"; do
     END { printf "%.1f", total / r }' "$work/children")
   seconds=$(awk -v p="$share" -v t="$cpu_total" -v r="$rounds" 'BEGIN { printf "%.2f", p / 100 * t / r }')
   printf '| %-32s | %6s%% | %8s |\n' "$label" "$share" "$seconds"
+  # The stages themselves (not their parts, not the kernel's line) add up.
+  if [[ $label != " "* && $symbol != clear_page_erms ]]; then
+    staged=$(awk -v a="${staged:-0}" -v b="$share" 'BEGIN { print a + b }')
+  fi
 done
+rest=$(awk -v a="$staged" 'BEGIN { printf "%.1f", 100 - a }')
+printf '| %-32s | %6s%% | %8s |\n' "not traced to a stage" "$rest" \
+  "$(awk -v p="$rest" -v t="$cpu_total" -v r="$rounds" 'BEGIN { printf "%.2f", p / 100 * t / r }')"
