@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ clang make cmake pkg-config libeigen3-dev libcxxopts-dev libgtest-dev
-          nlohmann-json3-dev libgraphviz-dev chromium)
+          nlohmann-json3-dev libgraphviz-dev chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
