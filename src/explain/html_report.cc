@@ -13,20 +13,15 @@
 
 #include "explain/graph_layout.h"
 #include "explain/html_escape.h"
+#include "explain/number_text.h"
 #include "explain/utf8.h"
 
 namespace choice {
 
 namespace {
 
-// x with `digits` significant digits, as the text report writes numbers.
-std::string num(double x, int digits = 4) {
-  if (std::isnan(x)) return "n/a";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
-  return buffer;
-}
+// x with `digits` significant digits, as the reports write numbers.
+std::string num(double x, int digits = 4) { return significantText(x, digits); }
 
 // A coordinate of the SVG, one decimal.
 std::string px(double x) {

@@ -7,18 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "explain/number_text.h"
+
 namespace choice {
 
 namespace {
 
-// x with `digits` significant digits; "n/a" when it is not a number.
-std::string num(double x, int digits = 4) {
-  if (std::isnan(x)) return "n/a";
-  if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
-  return buffer;
-}
+// x with `digits` significant digits, as the reports write numbers.
+std::string num(double x, int digits = 4) { return significantText(x, digits); }
 
 // Degrees with two decimals, as the standard report rounds the index.
 std::string degrees(double x) {

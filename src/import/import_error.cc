@@ -35,12 +35,14 @@ std::string describePlace(const CellPlace& place) {
   return text;
 }
 
-std::string quoteText(std::string_view text) {
+std::string quoteText(std::string_view text, bool asShellWord) {
   constexpr std::size_t kShown = 60;
   std::string out = "'";
   for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F) {
+    if (asShellWord && c == '\'') {
+      out += "'\\''";
+    } else if (c < 0x20 || c == 0x7F) {
       char code[5];
       std::snprintf(code, sizeof code, "\\x%02X", c);
       out += code;

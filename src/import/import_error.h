@@ -27,8 +27,9 @@ std::string cellName(std::size_t row, std::size_t column);
 std::string describePlace(const CellPlace& place);
 
 // A name or cell text fit for a one-line message: in single quotes, bytes
-// below 0x20 and 0x7F as \xNN, and cut after 60 bytes with "...".
-std::string quoteText(std::string_view text);
+// below 0x20 and 0x7F as \xNN, and cut after 60 bytes with "...". As a
+// shell word, a single quote inside is written '\'' ("it's" -> 'it'\''s').
+std::string quoteText(std::string_view text, bool asShellWord = false);
 
 class ImportError : public std::runtime_error {
  public:

@@ -1,7 +1,6 @@
 // Names: the rules of the project reader, checked before writing.
 #include "import/names.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace choice {
@@ -48,24 +47,7 @@ std::string nameProblem(std::string_view name) {
   return "";
 }
 
-std::string shellWord(std::string_view text) {
-  constexpr std::size_t kShown = 60;
-  std::string out = "'";
-  for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\'') {
-      out += "'\\''";
-    } else if (c < 0x20 || c == 0x7F) {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  if (text.size() > kShown) out += "...";
-  return out + "'";
-}
+std::string shellWord(std::string_view text) { return quoteText(text, true); }
 
 namespace {
 

@@ -15,18 +15,12 @@
 
 #include "input/txt_choice.h"
 #include "unit/child_run.h"
+#include "unit/sanitized_build.h"
 
 #ifndef CHOICE_PROGRAM
 #error "CHOICE_PROGRAM must name the program under test"
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CHOICE_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CHOICE_TEST_SANITIZED 1
-#endif
-#endif
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "unit/child_run.h"
+#include "unit/sanitized_build.h"
 
 namespace {
 
@@ -153,13 +154,6 @@ TEST(ControlGroupLimit, FindsTheSmallestLimitOfTheGroupAndTheGroupsAboveIt) {
   for (const auto& c : cases) EXPECT_EQ(controlGroupMemoryLimit(over(c.files)), c.limit) << c.what;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CHOICE_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CHOICE_TEST_SANITIZED 1
-#endif
-#endif
 
 TEST(ProcessMemoryLimit, TakesAResourceLimitBelowEverythingElse) {
 #ifdef CHOICE_TEST_SANITIZED
