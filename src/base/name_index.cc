@@ -29,6 +29,8 @@ std::uint64_t mix(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
+}  // namespace
+
 std::size_t keyedHash(std::string_view name) {
   std::uint64_t h = processKey() ^ name.size();
   std::size_t i = 0;
@@ -42,8 +44,6 @@ std::size_t keyedHash(std::string_view name) {
   return static_cast<std::size_t>(
       mix(h ^ tail ^ (static_cast<std::uint64_t>(name.size() - i) << 56)));
 }
-
-}  // namespace
 
 NameIndex::NameIndex(const std::vector<std::string>& names) : names_(names) {
   std::size_t capacity = 16;

@@ -9,6 +9,11 @@
 
 namespace choice {
 
+// The hash of a name under a key drawn once per process, so that a file
+// cannot hold names chosen to collide (as it can under std::hash, which is
+// the same in every run). For every table of names a file supplies.
+std::size_t keyedHash(std::string_view name);
+
 class NameIndex {
  public:
   // Indexes names, which must outlive the index and stay unchanged while it

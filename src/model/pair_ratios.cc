@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "base/name_index.h"
 #include "base/text_order.h"
 #include "base/text_pieces.h"
 #include "model/memory_budget.h"
@@ -14,14 +15,15 @@
 namespace choice {
 
 // Names -> 0, 1, ... in the order they are first met, by open addressing
-// with linear probing, at most half full. The names are copied one after
+// with linear probing, at most half full, under the keyed hash of the name
+// index. The names are copied one after
 // the other into one text, so that the comparisons that confirm a match read
 // memory close together rather than the statements all over the heap.
 class PairRatios::Numbering {
  public:
   std::uint32_t number(std::string_view name) {
     if (2 * (spans_.size() + 1) > slots_.size()) grow();
-    const std::size_t h = std::hash<std::string_view>{}(name);
+    const std::size_t h = keyedHash(name);
     std::size_t i = h & mask_;
     for (; slots_[i].number != kNone; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
