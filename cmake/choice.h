@@ -11,6 +11,7 @@
 #include "choice/model/edgelist.h"
 #include "choice/model/flow.h"
 #include "choice/model/graph.h"
+#include "choice/model/ratio_statements.h"
 #include "choice/report/component_report.h"
 #include "choice/solve/component_solve.h"
 #include "choice/solve/laplace_solver.h"

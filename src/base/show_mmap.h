@@ -1,11 +1,12 @@
-// showMMap: prints a multimap with one line per distinct key and all values
-// of that key on it.
+// showMMap: prints a multimap (or any range of key-value pairs in key
+// order) with one line per distinct key and all values of that key on it.
 #pragma once
 
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace choice {
 
@@ -15,41 +16,49 @@ namespace choice {
 // each followed by one blank. A field narrower than its text adds nothing.
 //   showMMap({{"A:B", "2:1"}, {"A:B", "4:1"}}, "input", 10, -3) prints
 //   "  input::\n       A:B => 2:1 4:1 \n"
-template <typename K, typename V>
-void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
-              int offset) {
+template <typename Range>
+void showGroups(const Range& m, const std::string& title, int width, int offset) {
   std::cout << std::setw(width + offset) << title << "::\n";
   // Equal keys stand next to each other, so a group ends at the first
   // different key; no search of the tree per group.
   for (auto it = m.begin(); it != m.end();) {
-    const K& key = it->first;
+    const auto& entry = *it;
+    const auto& key = entry.first;
     std::cout << std::setw(width) << key << " => ";
-    for (; it != m.end() && !(key < it->first); ++it) std::cout << it->second << " ";
+    for (; it != m.end() && !(key < (*it).first); ++it) std::cout << (*it).second << " ";
     std::cout << '\n';
   }
 }
 
-// The same for the statement multimap of a project, written in large pieces
-// rather than item by item through the stream (a project may hold a million
+template <typename K, typename V>
+void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
+              int offset) {
+  showGroups(m, title, width, offset);
+}
+
+// The same for ordered text statements (names -> numbers), as a multimap of
+// strings or RatioStatements hold them, written in large pieces rather than
+// item by item through the stream (a project may hold a million
 // statements). While the stream keeps its default format the text is the
 // same; otherwise the general form above writes it.
-inline void showMMap(const std::multimap<std::string, std::string>& m,
-                     const std::string& title, int width, int offset) {
+template <typename Range>
+void showTextGroups(const Range& m, const std::string& title, int width, int offset) {
   if (std::cout.flags() != (std::ios_base::skipws | std::ios_base::dec) ||
       std::cout.fill() != ' ' || std::cout.width() != 0)
-    return showMMap<std::string, std::string>(m, title, width, offset);
+    return showGroups(m, title, width, offset);
   std::cout << std::setw(width + offset) << title << "::\n";
   constexpr std::size_t kChunk = 1 << 16;
   std::string buffer;
   buffer.reserve(2 * kChunk);
   for (auto it = m.begin(); it != m.end();) {
-    const std::string& key = it->first;
+    const auto& entry = *it;
+    const std::string_view key = entry.first;
     if (width > 0 && key.size() < static_cast<std::size_t>(width))
       buffer.append(static_cast<std::size_t>(width) - key.size(), ' ');
     buffer += key;
     buffer += " => ";
-    for (; it != m.end() && it->first == key; ++it) {
-      buffer += it->second;
+    for (; it != m.end() && std::string_view((*it).first) == key; ++it) {
+      buffer += (*it).second;
       buffer += ' ';
     }
     buffer += '\n';
@@ -59,6 +68,11 @@ inline void showMMap(const std::multimap<std::string, std::string>& m,
     }
   }
   std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+}
+
+inline void showMMap(const std::multimap<std::string, std::string>& m,
+                     const std::string& title, int width, int offset) {
+  showTextGroups(m, title, width, offset);
 }
 
 }  // namespace choice

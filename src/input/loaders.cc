@@ -27,25 +27,20 @@ void txtChoice::loadText() {
   scanStatements(text, [this, &count](const std::string& statement) {
     testLine(statement, ++count);
   });
-  RatioBatch ratios;
-  ratios.reserve(count, text.size());
-  scanStatements(text,
-                 [this, &ratios](const std::string& statement) { loadStatement(statement, ratios); });
-  addRatios(ratios);
+  ratios_.reserve(count, text.size());
+  scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
+  ratios_.putInOrder();
 }
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
-  RatioBatch ratios;
-  for (const std::string& statement : statements) loadStatement(statement, ratios);
-  addRatios(ratios);
+  for (const std::string& statement : statements) loadStatement(statement);
+  ratios_.putInOrder();
 }
 
-void txtChoice::loadStatement(const std::string& statement, RatioBatch& ratios) {
-  // Ratio statements are checked in their turn but entered into ratios_
-  // together after the last statement (addRatios): a tree insert with string
-  // comparisons per statement dominates the loading of a large project.
-  // Nothing reads ratios_ in between, and a statement that fails ends the
-  // run before anything could.
+void txtChoice::loadStatement(const std::string& statement) {
+  // Ratio statements are checked in their turn but put in order together
+  // after the last statement: nothing reads ratios_ in between, and a
+  // statement that fails ends the run before anything could.
   if (statement.empty() || statement[0] == '#') return;
   const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
   testKeyWords(keyvalue);
@@ -62,7 +57,7 @@ void txtChoice::loadStatement(const std::string& statement, RatioBatch& ratios) 
     keyloaded_["vertices"] = true;
   } else if (key == "ratio") {
     const std::pair<std::string_view, std::string_view> sides = ratioSides(value);
-    ratios.add(sides.first, sides.second);
+    ratios_.add(sides.first, sides.second);
     keyloaded_["ratio"] = true;
   } else if (key == "flownorm") {
     keyloaded_["flownorm"] = true;
@@ -107,7 +102,8 @@ void txtChoice::loadVertices(const std::string& value) {
 
 void txtChoice::loadRatio(const std::string& value) {
   const std::pair<std::string_view, std::string_view> sides = ratioSides(value);
-  ratios_.emplace(std::string(sides.first), std::string(sides.second));
+  ratios_.add(sides.first, sides.second);
+  ratios_.putInOrder();
 }
 
 std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::string& value) {
@@ -135,47 +131,6 @@ std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::s
   if (countPieces(left, ':') != countPieces(right, ':'))
     compareSize(std::string(left), std::string(right));
   return {left, right};
-}
-
-void txtChoice::addRatios(const RatioBatch& ratios) {
-  // The statements are put in key order first, equal keys in the order
-  // given; each then goes to the end of the multimap with a hint, in
-  // constant time. The order is found on records of the key's first sixteen
-  // bytes (TextPrefix), so that most comparisons are of integers.
-  struct Record {
-    TextPrefix prefix;
-    std::string_view names;
-    std::string_view numbers;
-    std::size_t index;
-  };
-  std::vector<Record> order;
-  order.reserve(ratios.size());
-  for (std::size_t i = 0; i < ratios.size(); ++i) {
-    const std::string_view key = ratios.names(i);
-    order.push_back({TextPrefix(key), key, ratios.numbers(i), i});
-  }
-  std::sort(order.begin(), order.end(), [](const Record& a, const Record& b) {
-    const int c = compareTexts(a.prefix, a.names, b.prefix, b.names);
-    return c != 0 ? c < 0 : a.index < b.index;
-  });
-  // The texts are read in key order, that is all over the batch: they are
-  // fetched a few records ahead so that the reads do not wait on memory.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) {
-      __builtin_prefetch(order[k + kAhead].names.data());
-      __builtin_prefetch(order[k + kAhead].numbers.data() + order[k + kAhead].numbers.size());
-    }
-    std::string key(order[k].names);
-    std::string numbers(order[k].numbers);
-    // Behind everything already stored: at the end. Otherwise (statements
-    // loaded by an earlier call) a plain insert, which also goes behind the
-    // entries of an equal key.
-    if (ratios_.empty() || !(key < ratios_.rbegin()->first))
-      ratios_.emplace_hint(ratios_.end(), std::move(key), std::move(numbers));
-    else
-      ratios_.emplace(std::move(key), std::move(numbers));
-  }
 }
 
 void txtChoice::compareSize(const std::string& left, const std::string& right) {
@@ -214,6 +169,6 @@ void txtChoice::loadAggmethod(const std::string& value) {
   projaggmethod_ = method;
 }
 
-void txtChoice::showInput() { showMMap(ratios_, "input", 10, -3); }
+void txtChoice::showInput() { showTextGroups(ratios_, "input", 10, -3); }
 
 }  // namespace choice

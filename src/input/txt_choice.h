@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/choice.h"
+#include "model/ratio_statements.h"
 
 namespace choice {
 
@@ -43,41 +44,13 @@ class txtChoice : public Choice {
   // The three checks of testLines on one statement (numbered from 1).
   void testLine(const std::string& statement, std::size_t number);
 
-  // Ratio statements read but not yet entered into ratios_ (they are entered
-  // together, in order, by addRatios): the two sides of every statement, one
-  // after the other in one text.
-  class RatioBatch {
-   public:
-    void reserve(std::size_t statements, std::size_t characters) {
-      bounds_.reserve(2 * statements);
-      sides_.reserve(characters);
-    }
-    void add(std::string_view names, std::string_view numbers) {
-      bounds_.push_back(sides_.size());
-      sides_ += names;
-      bounds_.push_back(sides_.size());
-      sides_ += numbers;
-    }
-    std::size_t size() const { return bounds_.size() / 2; }
-    std::string_view names(std::size_t k) const {
-      return std::string_view(sides_).substr(bounds_[2 * k], bounds_[2 * k + 1] - bounds_[2 * k]);
-    }
-    std::string_view numbers(std::size_t k) const {
-      const std::size_t end = 2 * k + 2 < bounds_.size() ? bounds_[2 * k + 2] : sides_.size();
-      return std::string_view(sides_).substr(bounds_[2 * k + 1], end - bounds_[2 * k + 1]);
-    }
-
-   private:
-    std::string sides_;
-    std::vector<std::size_t> bounds_;  // per statement: where its names and its numbers begin
-  };
-
   // Keywords and loaders (loaders.cc). loadText reads the file and loads
   // every statement; loadStatements is its core on statements already read,
-  // loadStatement on one statement (its ratio goes to ratios).
+  // loadStatement on one statement. A ratio statement is checked in its turn
+  // and added to ratios_, which is put in order after the last statement.
   void loadText();
   void loadStatements(const std::vector<std::string>& statements);
-  void loadStatement(const std::string& statement, RatioBatch& ratios);
+  void loadStatement(const std::string& statement);
   bool isReservedWord(const std::string& word);
   void testKeyWords(const std::pair<std::string, std::string>& keyvalue);
   void setInterface(const std::string& value);
@@ -87,9 +60,6 @@ class txtChoice : public Choice {
   // The checks of loadRatio; returns the two sides (names, numbers) as views
   // into value.
   std::pair<std::string_view, std::string_view> ratioSides(const std::string& value);
-  // Enters ratio statements (names -> numbers) into ratios_ as loadRatio
-  // would one by one, in the order given.
-  void addRatios(const RatioBatch& ratios);
   void loadFlownorm(const std::string& value);
   // Ends the run when the two sides of a ratio have different numbers of
   // ':'-separated items.
@@ -101,7 +71,9 @@ class txtChoice : public Choice {
   const std::string& getProjectname() const { return projectname_; }
   double getProjflownorm() const { return projflownorm_; }
   const std::string& getProjaggmethod() const { return projaggmethod_; }
-  const std::multimap<std::string, std::string>& getRatios() const { return ratios_; }
+  // The ratio statements, ordered by their names (after loadText or
+  // loadStatements).
+  const RatioStatements& getRatios() const { return ratios_; }
 
  protected:
   std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
@@ -111,7 +83,7 @@ class txtChoice : public Choice {
   std::map<std::string, bool> keyloaded_;
   std::string projaggmethod_;
   double projflownorm_ = 0.0;
-  std::multimap<std::string, std::string> ratios_;
+  RatioStatements ratios_;
   std::string projectfile_;
 };
 

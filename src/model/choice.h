@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/flow.h"
+#include "model/ratio_statements.h"
 
 namespace choice {
 
@@ -23,17 +24,20 @@ class Choice : public Flow {
   // Ends the run when some value equals 0.
   void testRatio(const std::vector<double>& values);
   // Ratios of every ordered pair of every statement (names -> numbers, both
-  // ':'-separated), multiplied per pair into aggratio_ and aggflow_, then an
+  // ':'-separated, in order; a multimap is taken in its order), multiplied per pair into aggratio_ and aggflow_, then an
   // empty line. A zero number, or an item that is no number, ends the run
   // (ratio_aggregation.cc).
+  void aggregateRatio(const RatioStatements& statements);
   void aggregateRatio(const std::multimap<std::string, std::string>& statements);
   // aggregateRatio followed by loadRatioEdges, the same text and arcs to the
   // last bit, without keeping the pairs in aggratio_: memory for the
   // different pairs in flat arrays, and no search by name per pair.
+  void aggregateRatioEdges(const RatioStatements& statements);
   void aggregateRatioEdges(const std::multimap<std::string, std::string>& statements);
   // One arc per pair and statement with the difference of the numbers as flow,
   // turned to point at the larger number; prints the statements. A name that
   // is not a vertex ends the run.
+  void loadAvoidingRatioAggregation(const RatioStatements& statements);
   void loadAvoidingRatioAggregation(
       const std::multimap<std::string, std::string>& statements);
 

@@ -85,13 +85,17 @@ std::uint64_t pairsOf(std::uint64_t n) {
 }
 
 PairCount countPairs(const std::multimap<std::string, std::string>& statements) {
-  // Equal name lists stand next to each other in the map: each list's pairs
+  return countPairs(RatioStatements(statements));
+}
+
+PairCount countPairs(const RatioStatements& statements) {
+  // Equal name lists stand next to each other in order: each list's pairs
   // are kept once however often it is given, but stepped through every time.
   PairCount count;
-  for (auto it = statements.begin(); it != statements.end();) {
-    const std::string& names = it->first;
+  for (std::size_t k = 0; k < statements.size();) {
+    const std::string_view names = statements[k].first;
     std::uint64_t repeats = 0;
-    for (; it != statements.end() && it->first == names; ++it) ++repeats;
+    for (; k < statements.size() && statements[k].first == names; ++k) ++repeats;
 
     // The names as the aggregation cuts them at ':' ("a:b:" has two). In a
     // list no longer than a string's own buffer no name can be longer.
@@ -104,7 +108,7 @@ PairCount countPairs(const std::multimap<std::string, std::string>& statements) 
     } else {
       for (std::size_t start = 0; start < names.size();) {
         std::size_t end = names.find(':', start);
-        if (end == std::string::npos) end = names.size();
+        if (end == std::string_view::npos) end = names.size();
         ++n;
         heap = addSaturated(heap, nameHeapBytes(end - start));
         start = end + 1;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/memory_limit.h"
+#include "model/ratio_statements.h"
 
 namespace choice {
 
@@ -37,6 +38,7 @@ struct PairCount {
 
 // Counts the pairs of ratio statements (names -> numbers, ':'-separated) in
 // time linear in their text; sums saturate at the largest uint64.
+PairCount countPairs(const RatioStatements& statements);
 PairCount countPairs(const std::multimap<std::string, std::string>& statements);
 
 // The peak memory of a whole run on a project whose statements give count.

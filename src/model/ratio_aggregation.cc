@@ -27,16 +27,17 @@ namespace {
 // of the project file ("2x" reads as 2). An item that is no number or lies
 // outside the range of a double ends the run, naming the item and the
 // statement. Each item is converted where it stands in the list: the
-// conversion stops at the ':' that ends it, as no number contains a ':'.
-void ratioNumbers(const std::string& names, const std::string& numbers,
+// conversion stops at the ':' that ends it, as no number contains a ':', or
+// at the zero byte that follows numbers in memory (RatioStatements).
+void ratioNumbers(std::string_view names, std::string_view numbers,
                   std::vector<double>& values) {
   values.clear();
   std::size_t start = 0;
   while (start < numbers.size()) {
     std::size_t end = numbers.find(':', start);
-    if (end == std::string::npos) end = numbers.size();
+    if (end == std::string_view::npos) end = numbers.size();
     double x = 0.0;
-    const NumberStatus status = parseNumber(numbers.c_str() + start, x);
+    const NumberStatus status = parseNumber(numbers.data() + start, x);
     if (status != NumberStatus::kOk) {
       std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
                                                         : "  Ratio value is out of range: '")
@@ -53,8 +54,7 @@ void ratioNumbers(const std::string& names, const std::string& numbers,
 // read and tested first, so that a bad number ends the run with the message
 // of its statement before any later statement is read, then multiplies the
 // ratios, going on from the pairs of choice.
-void aggregateStatements(Choice& choice, const std::multimap<std::string, std::string>& statements,
-                         PairRatios& pairs) {
+void aggregateStatements(Choice& choice, const RatioStatements& statements, PairRatios& pairs) {
   std::vector<double> numbers;
   for (const auto& [left, right] : statements) {
     ratioNumbers(left, right, numbers);
@@ -67,6 +67,19 @@ void aggregateStatements(Choice& choice, const std::multimap<std::string, std::s
 }  // namespace
 
 void Choice::aggregateRatio(const std::multimap<std::string, std::string>& statements) {
+  aggregateRatio(RatioStatements(statements));
+}
+
+void Choice::aggregateRatioEdges(const std::multimap<std::string, std::string>& statements) {
+  aggregateRatioEdges(RatioStatements(statements));
+}
+
+void Choice::loadAvoidingRatioAggregation(
+    const std::multimap<std::string, std::string>& statements) {
+  loadAvoidingRatioAggregation(RatioStatements(statements));
+}
+
+void Choice::aggregateRatio(const RatioStatements& statements) {
   // a:b:c = 6:3:1 contributes (a,b) -> 2, (a,c) -> 6, (b,c) -> 3: the earlier
   // listed number over the later one. A pair met again in the same order
   // multiplies its ratio; (b,a) is a key of its own. A stored ratio that is
@@ -89,7 +102,7 @@ void Choice::aggregateRatio(const std::multimap<std::string, std::string>& state
   aggflow_.swap(flows);
 }
 
-void Choice::aggregateRatioEdges(const std::multimap<std::string, std::string>& statements) {
+void Choice::aggregateRatioEdges(const RatioStatements& statements) {
   PairRatios pairs(logbase_);
   aggregateStatements(*this, statements, pairs);
   std::cout << '\n';
@@ -119,14 +132,13 @@ void Choice::aggregateRatioEdges(const std::multimap<std::string, std::string>& 
   });
 }
 
-void Choice::loadAvoidingRatioAggregation(
-    const std::multimap<std::string, std::string>& statements) {
+void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
   std::cout << "\n";
-  showMMap(statements, "show input", 0, 2);
+  showTextGroups(statements, "show input", 0, 2);
 
   const NameIndex position(nodes_);
-  auto positionOf = [&position](const std::string& name, const std::string& left,
-                                const std::string& right) {
+  auto positionOf = [&position](const std::string& name, std::string_view left,
+                                std::string_view right) {
     const int p = position.find(name);
     if (p < 0) {
       std::cout << "  Vertex '" << name << "' is not among the vertices." << "\n"

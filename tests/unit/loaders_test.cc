@@ -60,7 +60,7 @@ TEST(Loaders, ValidStatementsAreStored) {
     EXPECT_EQ(p.getInterface(), c.interface) << c.text;
     EXPECT_EQ(p.getProjectname(), c.name) << c.text;
     EXPECT_EQ(p.getVnames(), c.vertices) << c.text;
-    EXPECT_EQ(p.getRatios(), c.ratios) << c.text;
+    EXPECT_EQ(p.getRatios().toMultimap(), c.ratios) << c.text;
     EXPECT_EQ(p.getProjflownorm(), c.flownorm) << c.text;
   }
 }

@@ -214,13 +214,13 @@ TEST(LoadAvoidingRatioAggregation, DifferencesTurnedPositive) {
 
 TEST(LoadAvoidingRatioAggregation, StopsOnZeroAndOnUnknownVertex) {
   const ChildResult zero = runInChild(
-      [] { TestChoice({"a", "b"}).loadAvoidingRatioAggregation({{"a:b", "0:1"}}); });
+      [] { TestChoice({"a", "b"}).loadAvoidingRatioAggregation(Statements{{"a:b", "0:1"}}); });
   EXPECT_EQ(zero.status, 0);
   EXPECT_EQ(zero.out,
             "\nshow input::\na:b => 0:1 \n[a,b]\n[0,1]\n"
             "\nRatio: [0,1]\nhas zero values. Do not know how to treat that situation.\n");
   const ChildResult unknown = runInChild(
-      [] { TestChoice({"a", "b"}).loadAvoidingRatioAggregation({{"a:x", "2:1"}}); });
+      [] { TestChoice({"a", "b"}).loadAvoidingRatioAggregation(Statements{{"a:x", "2:1"}}); });
   EXPECT_EQ(unknown.status, 0);
   EXPECT_EQ(unknown.out,
             "\nshow input::\na:x => 2:1 \n[a,x]\n[2,1]\n"

@@ -231,11 +231,11 @@ Ratios::value_type randomRatio(std::mt19937& rng, int keys) {
   return {pool[k], std::to_string(std::uniform_int_distribution<int>(1, 999)(rng)) + ":1"};
 }
 
-class Project : public txtChoice {
- public:
-  Project() : txtChoice("p.txt") {}
-  Ratios& ratios() { return ratios_; }
-};
+std::vector<Ratios::value_type> sequence(const RatioStatements& statements) {
+  std::vector<Ratios::value_type> all;
+  for (const auto& [names, numbers] : statements) all.emplace_back(names, numbers);
+  return all;
+}
 
 TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
   std::mt19937 rng(31);
@@ -253,19 +253,34 @@ TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
     for (const auto& r : before) want.emplace(r.first, r.second);
     for (const auto& r : batch) want.emplace(r.first, r.second);
 
-    Project got;
-    for (const auto& r : before) got.ratios().emplace(r.first, r.second);
-    txtChoice::RatioBatch ratios;
-    for (const auto& r : batch) ratios.add(r.first, r.second);
-    got.addRatios(ratios);
+    RatioStatements got;
+    for (const auto& r : before) got.add(r.first, r.second);
+    got.putInOrder();
+    for (const auto& r : batch) got.add(r.first, r.second);
+    got.putInOrder();
 
     std::string input;
     for (const auto& r : batch) input += r.first + "=" + r.second + " ";
     // Equal keys keep their order, so the whole sequences must agree.
-    ASSERT_EQ(std::vector<Ratios::value_type>(got.getRatios().begin(), got.getRatios().end()),
-              std::vector<Ratios::value_type>(want.begin(), want.end()))
-        << input;
+    ASSERT_EQ(sequence(got), std::vector<Ratios::value_type>(want.begin(), want.end())) << input;
   }
+}
+
+TEST(InputEquivalence, ManyRatioStatementsPutInOrderOnTwoCores) {
+  // Enough statements for the two-core sort, with many equal lists whose
+  // order must survive the merge of the halves; the numbers tell them apart
+  // and each is followed by a zero byte.
+  std::mt19937 rng(5);
+  RatioStatements got;
+  Ratios want;
+  for (int i = 0; i < 70000; ++i) {
+    const Ratios::value_type r{randomRatio(rng, 19).first, std::to_string(i) + ":1"};
+    got.add(r.first, r.second);
+    want.emplace(r);
+  }
+  got.putInOrder();
+  ASSERT_EQ(sequence(got), std::vector<Ratios::value_type>(want.begin(), want.end()));
+  for (const auto& [names, numbers] : got) ASSERT_EQ(numbers.data()[numbers.size()], '\0');
 }
 
 TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
@@ -281,6 +296,9 @@ TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
     const std::string want = captureStdout(
         [&] { showMMap<std::string, std::string>(m, "input", width, offset); });
     ASSERT_EQ(got, want) << "width " << width << ", " << n << " statements";
+    const RatioStatements statements(m);
+    ASSERT_EQ(captureStdout([&] { showTextGroups(statements, "input", width, offset); }), want)
+        << "width " << width << ", " << n << " statements";
   }
   // A stream whose format was changed is followed.
   const Ratios m = {{"A:B", "2:1"}, {"A:B", "4:1"}, {"C:D", "1:1"}};

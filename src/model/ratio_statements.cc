@@ -1,0 +1,127 @@
+// RatioStatements: putting the statements in order, on two cores when there
+// are many.
+#include "model/ratio_statements.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+#include "base/text_order.h"
+
+namespace choice {
+
+namespace {
+
+// Fewer statements are sorted on one core: starting a thread costs about as
+// much as sorting a few thousand.
+constexpr std::size_t kTwoCoresFrom = std::size_t{1} << 15;
+
+// Sorts [first, middle) on a second thread and [middle, last) on this one;
+// returns false, having sorted nothing, when no second core is there or no
+// thread can be started (a limit on threads or on address space).
+template <typename Iterator, typename Less>
+bool sortHalvesOnTwoCores(Iterator first, Iterator middle, Iterator last, Less less) {
+  if (std::thread::hardware_concurrency() < 2) return false;
+  std::thread helper;
+  try {
+    helper = std::thread([first, middle, less] { std::sort(first, middle, less); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  std::sort(middle, last, less);
+  helper.join();
+  return true;
+}
+
+}  // namespace
+
+RatioStatements::RatioStatements(const std::multimap<std::string, std::string>& statements) {
+  for (const auto& [names, numbers] : statements) add(names, numbers);
+}
+
+void RatioStatements::reserve(std::size_t statements, std::size_t characters) {
+  starts_.reserve(starts_.size() + 2 * statements);
+  text_.reserve(text_.size() + characters + 2 * statements);
+}
+
+void RatioStatements::add(std::string_view names, std::string_view numbers) {
+  starts_.push_back(text_.size());
+  text_ += names;
+  text_ += '\0';
+  starts_.push_back(text_.size());
+  text_ += numbers;
+  text_ += '\0';
+}
+
+void RatioStatements::putInOrder() {
+  // Sorted on records of the names' first sixteen bytes (TextPrefix), so
+  // that most comparisons are of integers; equal lists keep their order by
+  // their index.
+  struct Record {
+    TextPrefix prefix;
+    std::string_view names;
+    std::size_t index;
+  };
+  const auto less = [](const Record& a, const Record& b) {
+    const int c = compareTexts(a.prefix, a.names, b.prefix, b.names);
+    return c != 0 ? c < 0 : a.index < b.index;
+  };
+  const std::size_t n = size();
+  std::vector<Record> records;
+  records.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string_view names = (*this)[k].first;
+    records.push_back({TextPrefix(names), names, k});
+  }
+  if (std::is_sorted(records.begin(), records.end(), less)) return;
+
+  // Two halves sorted on two cores and merged while the text is copied; on
+  // one core, one sorted whole.
+  std::size_t half = n;
+  if (n >= kTwoCoresFrom &&
+      sortHalvesOnTwoCores(records.begin(), records.begin() + n / 2, records.end(), less)) {
+    half = n / 2;
+  } else {
+    std::sort(records.begin(), records.end(), less);
+  }
+
+  // The statements are copied in order, that is from all over the text:
+  // those a few records ahead on either half are fetched early, so that the
+  // copies do not wait on memory.
+  constexpr std::size_t kAhead = 16;
+  std::string text;
+  text.reserve(text_.size());
+  std::vector<std::size_t> starts;
+  starts.reserve(starts_.size());
+  const auto fetch = [&](std::size_t k, std::size_t end) {
+    if (k >= end) return;
+    __builtin_prefetch(records[k].names.data());
+    __builtin_prefetch(&starts_[2 * records[k].index]);
+  };
+  std::size_t i = 0;
+  std::size_t j = half;
+  while (i < half || j < n) {
+    fetch(i + kAhead, half);
+    fetch(j + kAhead, n);
+    const bool left = j == n || (i < half && !less(records[j], records[i]));
+    const Record& record = records[left ? i++ : j++];
+    const value_type statement = (*this)[record.index];
+    starts.push_back(text.size());
+    text += statement.first;
+    text += '\0';
+    starts.push_back(text.size());
+    text += statement.second;
+    text += '\0';
+  }
+  text_.swap(text);
+  starts_.swap(starts);
+}
+
+std::multimap<std::string, std::string> RatioStatements::toMultimap() const {
+  std::multimap<std::string, std::string> map;
+  for (const auto& [names, numbers] : *this)
+    map.emplace_hint(map.end(), std::string(names), std::string(numbers));
+  return map;
+}
+
+}  // namespace choice
