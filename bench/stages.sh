@@ -55,7 +55,7 @@ done > "$work/children"
 # stage label | symbol (a pattern matching the end of the demangled name)
 stages=(
   "read and cut the file|txtChoice::loadText"
-  "  statements in key order|txtChoice::addRatios"
+  "  statements in key order|RatioStatements::putInOrder"
   "count pairs (memory budget)|countPairs"
   "ratios to arcs|Choice::aggregateRatioEdges"
   "arcs into the flow|Flow::loadEdges"

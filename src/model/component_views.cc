@@ -16,8 +16,11 @@ void Flow::setComponentViews() {
   for (const auto& comp : components_) {
     if (!comp.second.empty()) top = std::max(top, *comp.second.rbegin());
   }
-  std::vector<int> owner(static_cast<std::size_t>(top + 1), 0);
-  std::vector<bool> owned(owner.size(), false);
+  // Per vertex: its component as the position of its view in views (the
+  // views of a map stay where they are), -1 for none, and its local index.
+  std::vector<ComponentView*> views;
+  views.reserve(components_.size());
+  std::vector<int> owner(static_cast<std::size_t>(top + 1), -1);
   std::vector<int> local(owner.size(), -1);
   auto name = nodename_.begin();
   for (const auto& comp : components_) {
@@ -28,23 +31,34 @@ void Flow::setComponentViews() {
     int k = 0;
     for (int v : comp.second) {
       if (v < 0) continue;
-      owner[v] = comp.first;
-      owned[v] = true;
+      owner[v] = static_cast<int>(views.size());
       local[v] = k++;
       view.vertices.push_back(v);
       name = seekOrInsert(nodename_, name, v);
       view.names.push_back(name->second);
     }
+    views.push_back(&view);
   }
+  // The position of the view an arc belongs to, -1 for none.
   const std::size_t arcs = std::min<std::size_t>(enum_, std::min(idxin_.size(), idxout_.size()));
-  auto view = views_.end();
-  for (std::size_t i = 0; i < arcs; ++i) {
+  const auto viewOf = [&](std::size_t i) {
     const int h = idxin_[i];
     const int t = idxout_[i];
-    if (h < 0 || t < 0 || h > top || t > top) continue;
-    if (!owned[h] || !owned[t] || owner[h] != owner[t]) continue;
-    if (view == views_.end() || view->first != owner[h]) view = views_.find(owner[h]);
-    view->second.arcs.push_back({local[t], local[h], df_[i], static_cast<int>(i)});
+    if (h < 0 || t < 0 || h > top || t > top || owner[h] != owner[t]) return -1;
+    return owner[h];
+  };
+  // The arcs of every view counted first, so that each is allocated once.
+  std::vector<std::size_t> count(views.size(), 0);
+  for (std::size_t i = 0; i < arcs; ++i) {
+    const int c = viewOf(i);
+    if (c >= 0) ++count[static_cast<std::size_t>(c)];
+  }
+  for (std::size_t c = 0; c < views.size(); ++c) views[c]->arcs.reserve(count[c]);
+  for (std::size_t i = 0; i < arcs; ++i) {
+    const int c = viewOf(i);
+    if (c < 0) continue;
+    views[static_cast<std::size_t>(c)]->arcs.push_back(
+        {local[idxout_[i]], local[idxin_[i]], df_[i], static_cast<int>(i)});
   }
   views_set_ = true;
 }

@@ -74,6 +74,7 @@ void Flow::setBasicCycles() {
   auto inTree = [&](int v, int n) { return v >= 0 && v < nvertices && links.tree[v] == n; };
   // The tree of every chord as setBasicCycle looks it up.
   std::vector<int> chord_tree(idxin_.size(), kNoTree);
+  fillChordcomp();
   for (const auto& [ch, n] : chordcomp_)
     if (ch >= 0 && static_cast<std::size_t>(ch) < chord_tree.size()) chord_tree[ch] = n;
   std::vector<int> up;    // from the chord's head up to the common ancestor
@@ -143,6 +144,7 @@ void Flow::setBasicCycles() {
 }
 
 void Flow::setBasicCycle(int ch) {
+  fillChordcomp();
   const auto comp = chordcomp_.find(ch);
   if (comp == chordcomp_.end()) return;
   const auto tree = trees_.find(comp->second);
@@ -160,6 +162,7 @@ void Flow::setBasicCycle(int ch) {
 
 void Flow::setUniquePathNotation(int ch) {
   std::vector<std::pair<int, bool>> entries{{ch, true}};
+  fillChordcomp();
   const auto comp = chordcomp_.find(ch);
   const auto walk = cycles_.find(ch);
   if (comp != chordcomp_.end() && walk != cycles_.end()) {

@@ -147,7 +147,10 @@ class Flow : public Edgelist {
     ensureBasicCycles();
     return pathcycles_;
   }
-  const std::map<int, int>& getChordcomp() const { return chordcomp_; }
+  const std::map<int, int>& getChordcomp() const {
+    fillChordcomp();
+    return chordcomp_;
+  }
   const std::map<int, double>& getDivergence() const { return divergence_; }
   const std::map<int, std::map<int, int>>& getCompidx() const { return compidx_; }
   const std::map<int, std::map<std::string, double>>& getCompPotential() const {
@@ -190,7 +193,13 @@ class Flow : public Edgelist {
   std::map<int, std::map<int, int>> compidx_;
   std::map<int, double> inc_idx_;
   std::map<int, std::vector<std::pair<int, bool>>> pathcycles_;
-  std::map<int, int> chordcomp_;
+  // Chord -> its tree. setSpanningForest leaves it in chord_tree_ (per arc,
+  // the tree it is a chord of, or kNoChord), from which fillChordcomp enters
+  // it on first use: the standard run never reads it.
+  mutable std::map<int, int> chordcomp_;
+  mutable std::vector<int> chord_tree_;
+  static constexpr int kNoChord = -2147483647 - 1;
+  void fillChordcomp() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8

@@ -227,7 +227,6 @@ void Flow::setSpanningForest() {
   std::shared_ptr<Tree> tree;
   std::vector<int> chords;
   // Per arc: the number of the tree it is a chord of, if it is one.
-  constexpr int kNoChord = std::numeric_limits<int>::min();
   std::vector<int> chord_tree(m, kNoChord);
   auto keep = [&] {
     trees_[ncomp_] = tree;
@@ -240,12 +239,20 @@ void Flow::setSpanningForest() {
     ++ncomp_;
   }
   if (tree) keep();
+  // Entered into chordcomp_ when it is read; the chords of an earlier call
+  // go in first.
+  fillChordcomp();
+  chord_tree_ = std::move(chord_tree);
+}
+
+void Flow::fillChordcomp() const {
   // Every arc is placed once, so the chords are distinct: recording them in
   // ascending order appends to chordcomp_ instead of searching it.
-  for (std::size_t e = 0; e < m; ++e) {
-    if (chord_tree[e] != kNoChord)
-      chordcomp_.insert_or_assign(chordcomp_.end(), static_cast<int>(e), chord_tree[e]);
+  for (std::size_t e = 0; e < chord_tree_.size(); ++e) {
+    if (chord_tree_[e] != kNoChord)
+      chordcomp_.insert_or_assign(chordcomp_.end(), static_cast<int>(e), chord_tree_[e]);
   }
+  chord_tree_ = {};
 }
 
 bool Flow::setSpanningTree(const int& n, std::vector<int>& L) {
@@ -255,6 +262,7 @@ bool Flow::setSpanningTree(const int& n, std::vector<int>& L) {
   scan.growTree(tree, chords, static_cast<int>(nnum_));
   if (tree) {
     trees_[n] = tree;
+    fillChordcomp();
     for (int ch : chords) chordcomp_[ch] = n;
     chords_[n] = std::move(chords);
   }
