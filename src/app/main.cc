@@ -28,13 +28,18 @@ int main(int argc, char** argv) try {
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(64 * size);
 
-  choice::txtChoice project(file);
-  std::shared_ptr<choice::Flow> flow = project.loadFlow();
+  // The project model (its statements, its arcs) is released once its
+  // input is shown, before the flow is solved.
+  std::shared_ptr<choice::Flow> flow;
+  {
+    choice::txtChoice project(file);
+    flow = project.loadFlow();
 
-  std::cout << "\n ------------------------- "
-            << "\n      CHOICE MODEL:\n    project name:  " << flow->getName()
-            << "\n -------------------------\n\n";
-  project.showInput();
+    std::cout << "\n ------------------------- "
+              << "\n      CHOICE MODEL:\n    project name:  " << flow->getName()
+              << "\n -------------------------\n\n";
+    project.showInput();
+  }
   std::cout << "\n";
   flow->showEdgelist(true, 10);
 
@@ -47,8 +52,8 @@ int main(int argc, char** argv) try {
   for (int i = 0; i < argc; ++i) std::cout << argv[i] << " ";
   std::cout << "\n\n";
 
-  // Everything is written. On a large project the flow and the project model
-  // hold millions of small allocations, and releasing them one by one would
+  // Everything is written. On a large project the flow holds millions of
+  // small allocations, and releasing them one by one would
   // take a noticeable share of the run for nothing anyone sees; the process
   // ends here instead and the operating system takes the memory back whole.
   std::cout.flush();
