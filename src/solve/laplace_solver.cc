@@ -1,6 +1,7 @@
 // The reusable Laplace solver of one component.
 #include "solve/laplace_solver.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -65,19 +66,68 @@ Eigen::MatrixXd denseLaplacian(const ComponentView& view) {
 }
 
 Eigen::SparseMatrix<double> sparseLaplacian(const ComponentView& view) {
+  // Written column by column, rows ascending, as a sum of the entries
+  // -1 at (tail, head) and (head, tail) per arc and the degree at (v, v)
+  // would come out: parallel arcs and the diagonal are summed into one entry
+  // each (the sums are small integers, exact in any order). The arc ends
+  // are first sorted into one list per vertex (counting sort), so that no
+  // list of all entries is held and sorted.
   const int n = view.vertexCount();
-  std::vector<Eigen::Triplet<double>> entries;
-  std::vector<double> degree(n, 0.0);
-  entries.reserve(2 * view.arcs.size() + n);
+  std::vector<int> first(static_cast<std::size_t>(n) + 1, 0);
   for (const ComponentArc& arc : view.arcs) {
-    entries.emplace_back(arc.tail, arc.head, -1.0);
-    entries.emplace_back(arc.head, arc.tail, -1.0);
-    degree[arc.tail] += 1.0;
-    degree[arc.head] += 1.0;
+    ++first[arc.tail + 1];
+    ++first[arc.head + 1];
   }
-  for (int i = 0; i < n; ++i) entries.emplace_back(i, i, degree[i]);
+  for (int v = 0; v < n; ++v) first[v + 1] += first[v];
+  // other[first[v] .. first[v + 1]): the other end of every arc at v, an
+  // arc from v to v twice; their number is v's degree.
+  std::vector<int> other(static_cast<std::size_t>(first[n]));
+  {
+    std::vector<int> at(first.begin(), first.end() - 1);
+    for (const ComponentArc& arc : view.arcs) {
+      other[at[arc.tail]++] = arc.head;
+      other[at[arc.head]++] = arc.tail;
+    }
+  }
+  // Each list sorted, then its distinct rows and the diagonal counted, so
+  // that the entries are written straight into the matrix.
   Eigen::SparseMatrix<double> laplacian(n, n);
-  laplacian.setFromTriplets(entries.begin(), entries.end());
+  int* outer = laplacian.outerIndexPtr();
+  outer[0] = 0;
+  for (int v = 0; v < n; ++v) {
+    int* begin = other.data() + first[v];
+    int* end = other.data() + first[v + 1];
+    std::sort(begin, end);
+    int entries = 1;  // the diagonal
+    for (int* p = begin; p != end; ++p)
+      if (*p != v && (p == begin || *p != p[-1])) ++entries;
+    outer[v + 1] = outer[v] + entries;
+  }
+  laplacian.resizeNonZeros(outer[n]);
+  int* rows = laplacian.innerIndexPtr();
+  double* values = laplacian.valuePtr();
+  for (int v = 0, k = 0; v < n; ++v) {
+    const int* p = other.data() + first[v];
+    const int* end = other.data() + first[v + 1];
+    const double degree = static_cast<double>(end - p);
+    // One entry per run of equal rows below limit: minus the run's length.
+    const auto offDiagonal = [&](long limit) {
+      while (p != end && *p < limit) {
+        const int row = *p;
+        int count = 0;
+        for (; p != end && *p == row; ++p) ++count;
+        rows[k] = row;
+        values[k++] = -static_cast<double>(count);
+      }
+    };
+    offDiagonal(v);
+    // The diagonal, less one for every arc from v to v (both its ends).
+    int loops = 0;
+    for (; p != end && *p == v; ++p) ++loops;
+    rows[k] = v;
+    values[k++] = degree - loops;
+    offDiagonal(static_cast<long>(n));
+  }
   return laplacian;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCore>
 
 #include "model/component_view.h"
 #include "solve/component_solve.h"
@@ -136,3 +137,54 @@ TEST(LaplaceSolver, ReproducesAConsistentFlowOnAChain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Laplacian summed from its entries by Eigen: -1 at (tail, head) and
+// (head, tail) per arc, the degree at (v, v).
+Eigen::SparseMatrix<double> laplacianFromTriplets(const ComponentView& view) {
+  const int n = view.vertexCount();
+  std::vector<Eigen::Triplet<double>> entries;
+  std::vector<double> degree(n, 0.0);
+  for (const ComponentArc& arc : view.arcs) {
+    entries.emplace_back(arc.tail, arc.head, -1.0);
+    entries.emplace_back(arc.head, arc.tail, -1.0);
+    degree[arc.tail] += 1.0;
+    degree[arc.head] += 1.0;
+  }
+  for (int i = 0; i < n; ++i) entries.emplace_back(i, i, degree[i]);
+  Eigen::SparseMatrix<double> laplacian(n, n);
+  laplacian.setFromTriplets(entries.begin(), entries.end());
+  return laplacian;
+}
+
+}  // namespace
+
+TEST(LaplaceSolver, SparseLaplacianHasTheStructureAndValuesOfTheSummedEntries) {
+  // Parallel and antiparallel arcs, arcs from a vertex to itself and
+  // vertices without arcs: the same stored entries, in the same order, to
+  // the bit.
+  std::mt19937_64 rng(17);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 12);
+    ComponentView view;
+    for (int k = 0; k < n; ++k) view.vertices.push_back(k);
+    const int arcs = static_cast<int>(rng() % 30);
+    for (int a = 0; a < arcs; ++a)
+      view.arcs.push_back({static_cast<int>(rng() % n), static_cast<int>(rng() % n), 1.0, a});
+    const Eigen::SparseMatrix<double> got = sparseLaplacian(view);
+    const Eigen::SparseMatrix<double> want = laplacianFromTriplets(view);
+    ASSERT_TRUE(got.isCompressed());
+    ASSERT_EQ(got.nonZeros(), want.nonZeros()) << "round " << round;
+    for (int k = 0; k <= n; ++k) ASSERT_EQ(got.outerIndexPtr()[k], want.outerIndexPtr()[k]);
+    for (Eigen::Index k = 0; k < got.nonZeros(); ++k) {
+      ASSERT_EQ(got.innerIndexPtr()[k], want.innerIndexPtr()[k]) << "round " << round;
+      ASSERT_EQ(got.valuePtr()[k], want.valuePtr()[k]) << "round " << round;
+    }
+  }
+  // A large random component as well.
+  const ComponentView view = randomView(3000, 20000, rng);
+  const Eigen::SparseMatrix<double> difference = sparseLaplacian(view) - laplacianFromTriplets(view);
+  EXPECT_EQ(difference.norm(), 0.0);
+  EXPECT_EQ(sparseLaplacian(view).nonZeros(), laplacianFromTriplets(view).nonZeros());
+}
