@@ -1,9 +1,9 @@
 // The components of a flow as ComponentView values.
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
-#include "base/ordered_lookup.h"
 #include "model/flow.h"
 
 namespace choice {
@@ -22,7 +22,11 @@ void Flow::setComponentViews() {
   views.reserve(components_.size());
   std::vector<int> owner(static_cast<std::size_t>(top + 1), -1);
   std::vector<int> local(owner.size(), -1);
-  auto name = nodename_.begin();
+  // The name of every vertex up to top, read in one walk over nodename_;
+  // a vertex without one gets the empty name, entered as nodename_[v] would.
+  std::vector<const std::string*> nameOf(owner.size(), nullptr);
+  for (auto at = nodename_.begin(); at != nodename_.end() && at->first <= top; ++at)
+    if (at->first >= 0) nameOf[static_cast<std::size_t>(at->first)] = &at->second;
   for (const auto& comp : components_) {
     ComponentView& view = views_[comp.first];
     view.component = comp.first;
@@ -34,8 +38,8 @@ void Flow::setComponentViews() {
       owner[v] = static_cast<int>(views.size());
       local[v] = k++;
       view.vertices.push_back(v);
-      name = seekOrInsert(nodename_, name, v);
-      view.names.push_back(name->second);
+      if (nameOf[v] == nullptr) nameOf[v] = &nodename_[v];
+      view.names.push_back(*nameOf[v]);
     }
     views.push_back(&view);
   }

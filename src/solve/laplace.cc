@@ -74,14 +74,24 @@ void Flow::storeComponentPotential(int c, const Eigen::VectorXd& x) {
   const auto comp = components_.find(c);
   const std::set<int>& vertices = comp == components_.end() ? kNone : comp->second;
   std::map<std::string, double> named;
+  // The component's view holds the names of the same vertices in the same
+  // order (it leaves out only a vertex below 0); a vertex it does not hold
+  // at that place is looked up.
+  const ComponentView& view = componentView(c);
   int k = 0;
   auto name = nodename_.begin();
   auto potential = potential_.begin();
   for (int v : vertices) {
     if (k >= x.size()) break;
-    name = seekOrInsert(nodename_, name, v);
+    const std::string* vertexName = nullptr;
+    if (k < view.vertexCount() && view.vertices[static_cast<std::size_t>(k)] == v) {
+      vertexName = &view.names[static_cast<std::size_t>(k)];
+    } else {
+      name = seekOrInsert(nodename_, name, v);
+      vertexName = &name->second;
+    }
     potential = seekOrInsert(potential_, potential, v);
-    named[name->second] = x(k);
+    named[*vertexName] = x(k);
     potential->second = x(k);
     ++k;
   }
