@@ -106,6 +106,11 @@ class Flow : public Edgelist {
   // Stores x (local order) as the potentials of component c in
   // comp_potential_ and potential_.
   void storeComponentPotential(int c, const Eigen::VectorXd& x);
+  // Enters every component's values, keyed by vertex name, into byIndex
+  // under each name's index in nodeidx_, as storeByVertexIndex does one
+  // component after the other (solve/vertex_values.cc).
+  void storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
+                          std::map<int, double>& byIndex);
 
   // The components as values (model/component_views.cc). setComponentViews
   // sorts every arc into the component that holds both its ends and numbers

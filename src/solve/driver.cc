@@ -30,7 +30,7 @@ void Flow::solve(bool laplace) {
       solve_cycle(c);
     }
   }
-  for (const auto& comp : comp_potential_) storeByVertexIndex(comp.second, nodeidx_, potential_);
+  storeByVertexIndex(comp_potential_, potential_);
   makeWeight();
 }
 

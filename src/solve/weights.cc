@@ -31,8 +31,8 @@ void normalize_weight(std::vector<double>& v) {
 void Flow::makeWeight() {
   for (const auto& comp : comp_potential_)
     comp_weight_[comp.first] = componentWeights(comp.second, logbase_);
+  storeByVertexIndex(comp_weight_, weight_);
   for (const auto& comp : comp_weight_) {
-    storeByVertexIndex(comp.second, nodeidx_, weight_);
     auto named = named_weight_.begin();
     for (const auto& [name, weight] : comp.second) {
       named = seekOrInsert(named_weight_, named, name);

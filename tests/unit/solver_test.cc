@@ -1,6 +1,7 @@
 // Solve driver, complete-graph solver, spanning-tree solver and weights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -155,6 +156,53 @@ TEST(SolveDriver, CollectsPotentialsOfEveryComponent) {
     }
     EXPECT_NEAR(sum, 0.0, 1e-12) << "component " << c;
     EXPECT_GE(flow->getIncIdx().at(c), 0.0) << "component " << c;
+  }
+}
+
+TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
+  // Against the name-by-name form per component: vertices that share a name
+  // (only one of them owns it), components that interleave, one larger than
+  // the matched size, and value maps that hold a name of another component,
+  // a name no vertex has, or lack one of their own.
+  std::mt19937 rng(41);
+  for (int round = 0; round < 60; ++round) {
+    const int n = 10 + static_cast<int>(rng() % 150);
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k)
+      names.push_back("n" + std::to_string(rng() % static_cast<unsigned>(round % 2 ? 4 * n : n)));
+    std::vector<int> label(n);
+    for (int k = 0; k < n; ++k) label[k] = k;
+    std::shuffle(label.begin(), label.end(), rng);
+    std::vector<Arc> arcs;
+    for (int first = 0; first + 1 < n;) {
+      const int wide = round % 5 == 0 ? 90 : 6;
+      const int size = std::min(n - first, 2 + static_cast<int>(rng() % wide));
+      if (size < 2) break;
+      for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
+        arcs.push_back({label[a.tail], label[a.head], a.flow});
+      first += size;
+    }
+    auto flow = buildSolveFlow(names, arcs);
+    flow->makeFlow();
+    flow->solve(true);
+
+    std::map<int, std::map<std::string, double>> byComponent = flow->getCompPotential();
+    if (round % 3 != 0) {
+      std::uniform_real_distribution<double> value(-1.0, 1.0);
+      for (auto& [c, byName] : byComponent) {
+        const int change = static_cast<int>(rng() % 4);
+        if (change == 1) byName["absent" + std::to_string(rng() % 5)] = value(rng);
+        if (change == 2 && !byName.empty()) byName.erase(byName.begin());
+        if (change == 3) byName[names[rng() % names.size()]] = value(rng);
+      }
+    }
+    std::map<std::string, int> nodeidx = flow->getNodeidx();
+    std::map<int, double> want = flow->getPotential();
+    for (const auto& [c, byName] : byComponent) storeByVertexIndex(byName, nodeidx, want);
+    std::map<int, double> got = flow->getPotential();
+    flow->storeByVertexIndex(byComponent, got);
+    ASSERT_EQ(got, want) << "round " << round;
+    ASSERT_EQ(flow->getNodeidx(), nodeidx) << "round " << round;
   }
 }
 
