@@ -38,6 +38,11 @@ class PairRatios::Numbering {
     return number;
   }
 
+  // Fetches the first slot name's search reads.
+  void prefetch(std::string_view name) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[keyedHash(name) & mask_]);
+  }
+
   std::size_t size() const { return spans_.size(); }
   // Valid until the next call of number.
   std::string_view nameOf(std::uint32_t number) const {
@@ -113,6 +118,16 @@ void PairRatios::add(std::string_view names, const std::vector<double>& numbers)
   listOf_.push_back(static_cast<std::uint32_t>(listStart_.size() - 2));
   numbers_.insert(numbers_.end(), numbers.begin(), numbers.end());
   numbersStart_.push_back(numbers_.size());
+}
+
+void PairRatios::prefetch(std::string_view names) const {
+  if (!numbering_) return;
+  for (std::size_t start = 0; start < names.size();) {
+    std::size_t end = names.find(':', start);
+    if (end == std::string_view::npos) end = names.size();
+    numbering_->prefetch(names.substr(start, end - start));
+    start = end + 1;
+  }
 }
 
 std::vector<std::uint32_t> PairRatios::rankNames(const PairMap& ratios) {

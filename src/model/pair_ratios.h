@@ -48,6 +48,9 @@ class PairRatios {
   // each other, lists sharing their first names close together) have their
   // names looked up least often.
   void add(std::string_view names, const std::vector<double>& numbers);
+  // Fetches what looking up names will read into the cache, for a statement
+  // a few ahead of the one added next; changes nothing.
+  void prefetch(std::string_view names) const;
 
   // Multiplies the ratios of the statements added into their pairs, going
   // on from ratios, pairs (a, b) -> r, and flows, the sums of logarithms of

@@ -55,8 +55,13 @@ void ratioNumbers(std::string_view names, std::string_view numbers,
 // of its statement before any later statement is read, then multiplies the
 // ratios, going on from the pairs of choice.
 void aggregateStatements(Choice& choice, const RatioStatements& statements, PairRatios& pairs) {
+  // The names of a statement a few ahead are fetched while this one is
+  // read, so that their look-up does not wait on memory.
+  constexpr std::size_t kAhead = 8;
   std::vector<double> numbers;
-  for (const auto& [left, right] : statements) {
+  for (std::size_t k = 0; k < statements.size(); ++k) {
+    if (k + kAhead < statements.size()) pairs.prefetch(statements[k + kAhead].first);
+    const auto [left, right] = statements[k];
     ratioNumbers(left, right, numbers);
     choice.testRatio(numbers);
     pairs.add(left, numbers);
