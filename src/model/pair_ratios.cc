@@ -211,7 +211,18 @@ void PairRatios::aggregate(const PairMap& ratios, const PairMap& flows, Layout l
     }
   }
 
+  // Hashed cells: the slot of the first pair of the statement eight ahead
+  // is fetched early, so that finding it does not wait on memory (most
+  // statements compare two names).
+  constexpr std::size_t kAhead = 8;
   for (std::size_t k = 0; k < listOf_.size(); ++k) {
+    if (!table_ && k + kAhead < listOf_.size()) {
+      const std::uint32_t ahead = listOf_[k + kAhead];
+      if (listStart_[ahead + 1] - listStart_[ahead] >= 2) {
+        const std::uint32_t* id = ids_.data() + listStart_[ahead];
+        __builtin_prefetch(&slots_[slotOf(key(id[0], id[1]))]);
+      }
+    }
     const std::uint32_t list = listOf_[k];
     const std::size_t m = std::min(listStart_[list + 1] - listStart_[list],
                                    numbersStart_[k + 1] - numbersStart_[k]);
