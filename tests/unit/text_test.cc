@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -311,12 +316,53 @@ TEST(FreeText, ParseNumber) {
       {"nan", NumberStatus::kNotANumber, 0},
       {"1e999", NumberStatus::kOutOfRange, 0},
       {"-1e999", NumberStatus::kOutOfRange, 0},
+      {"0.004:2", NumberStatus::kOk, 0.004},
+      {"5.", NumberStatus::kOk, 5},
+      {".5", NumberStatus::kOk, 0.5},
+      {".", NumberStatus::kNotANumber, 0},
+      {"0x10", NumberStatus::kOk, 16},
+      {"2.5e1:1", NumberStatus::kOk, 25},
+      {"9007199254740993", NumberStatus::kOk, 9007199254740992.0},
   };
   for (const auto& c : cases) {
     double value = 0;
     EXPECT_EQ(parseNumber(c.text, value), c.status) << c.text;
     if (c.status == NumberStatus::kOk) {
       EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+// Plain decimals are read without the C library; every text must still
+// read as strtod reads it, to the last bit: random texts of digits and
+// points, some longer than a double holds exactly, followed by what may end
+// a number in a project file or continue it.
+TEST(FreeText, ParseNumberReadsAsTheCLibrary) {
+  std::mt19937 random(20261216);
+  const char* const ends[] = {"", ":3", "x", "e5", "E-2", ".", "0"};
+  std::uniform_int_distribution<int> length(1, 26);
+  std::uniform_int_distribution<int> character(0, 11);
+  std::uniform_int_distribution<int> end(0, 6);
+  for (int trial = 0; trial < 200000; ++trial) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      const int c = character(random);
+      text += c < 10 ? static_cast<char>('0' + c) : c == 10 ? '.' : '0';
+    }
+    text += ends[end(random)];
+    char* stop = nullptr;
+    errno = 0;
+    const double expected = std::strtod(text.c_str(), &stop);
+    const NumberStatus expected_status =
+        stop == text.c_str()       ? NumberStatus::kNotANumber
+        : errno == ERANGE          ? NumberStatus::kOutOfRange
+        : !std::isfinite(expected) ? NumberStatus::kNotANumber
+                                   : NumberStatus::kOk;
+    double value = -1;
+    ASSERT_EQ(parseNumber(text, value), expected_status) << text;
+    if (expected_status == NumberStatus::kOk) {
+      ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0)
+          << text << ": " << value << " against " << expected;
     }
   }
 }
