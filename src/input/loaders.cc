@@ -17,6 +17,25 @@
 
 namespace choice {
 
+namespace {
+
+// Runs load, then puts the ratio statements it added in order. When load
+// fails (a stop handler that throws), the statements it added are taken
+// back: the project keeps the ratios of completed loads only.
+template <typename Load>
+void loadRatios(RatioStatements& ratios, Load load) {
+  const std::size_t before = ratios.size();
+  try {
+    load();
+  } catch (...) {
+    ratios.truncate(before);
+    throw;
+  }
+  ratios.putInOrder();
+}
+
+}  // namespace
+
 void txtChoice::loadText() {
   // Two passes over the text of the file in place of the list of its
   // statements (preloadText): the first checks every statement, as the
@@ -28,13 +47,15 @@ void txtChoice::loadText() {
     testLine(statement, ++count);
   });
   ratios_.reserve(count, text.size());
-  scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
-  ratios_.putInOrder();
+  loadRatios(ratios_, [this, &text] {
+    scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
+  });
 }
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
-  for (const std::string& statement : statements) loadStatement(statement);
-  ratios_.putInOrder();
+  loadRatios(ratios_, [this, &statements] {
+    for (const std::string& statement : statements) loadStatement(statement);
+  });
 }
 
 void txtChoice::loadStatement(const std::string& statement) {

@@ -17,6 +17,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -200,10 +201,18 @@ class Flow : public Edgelist {
   std::map<int, std::vector<std::pair<int, bool>>> pathcycles_;
   // Chord -> its tree. setSpanningForest leaves it in chord_tree_ (per arc,
   // the tree it is a chord of, or kNoChord), from which fillChordcomp enters
-  // it on first use: the standard run never reads it.
+  // it on first use: the standard run never reads it. Filling it is locked,
+  // so that threads reading one const Flow may each call getChordcomp.
   mutable std::map<int, int> chordcomp_;
   mutable std::vector<int> chord_tree_;
   static constexpr int kNoChord = -2147483647 - 1;
+  struct FillLock {  // a copy of the Flow gets a lock of its own
+    std::mutex mutex;
+    FillLock() = default;
+    FillLock(const FillLock&) {}
+    FillLock& operator=(const FillLock&) { return *this; }
+  };
+  mutable FillLock chord_fill_;
   void fillChordcomp() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet

@@ -30,6 +30,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -248,6 +249,7 @@ void Flow::setSpanningForest() {
 void Flow::fillChordcomp() const {
   // Every arc is placed once, so the chords are distinct: recording them in
   // ascending order appends to chordcomp_ instead of searching it.
+  const std::lock_guard<std::mutex> lock(chord_fill_.mutex);
   for (std::size_t e = 0; e < chord_tree_.size(); ++e) {
     if (chord_tree_[e] != kNoChord)
       chordcomp_.insert_or_assign(chordcomp_.end(), static_cast<int>(e), chord_tree_[e]);

@@ -85,7 +85,7 @@ std::uint64_t pairsOf(std::uint64_t n) {
 }
 
 PairCount countPairs(const std::multimap<std::string, std::string>& statements) {
-  return countPairs(RatioStatements(statements));
+  return countPairs(RatioStatements::fromMultimap(statements));
 }
 
 PairCount countPairs(const RatioStatements& statements) {

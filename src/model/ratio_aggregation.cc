@@ -72,16 +72,16 @@ void aggregateStatements(Choice& choice, const RatioStatements& statements, Pair
 }  // namespace
 
 void Choice::aggregateRatio(const std::multimap<std::string, std::string>& statements) {
-  aggregateRatio(RatioStatements(statements));
+  aggregateRatio(RatioStatements::fromMultimap(statements));
 }
 
 void Choice::aggregateRatioEdges(const std::multimap<std::string, std::string>& statements) {
-  aggregateRatioEdges(RatioStatements(statements));
+  aggregateRatioEdges(RatioStatements::fromMultimap(statements));
 }
 
 void Choice::loadAvoidingRatioAggregation(
     const std::multimap<std::string, std::string>& statements) {
-  loadAvoidingRatioAggregation(RatioStatements(statements));
+  loadAvoidingRatioAggregation(RatioStatements::fromMultimap(statements));
 }
 
 void Choice::aggregateRatio(const RatioStatements& statements) {

@@ -35,8 +35,12 @@ bool sortHalvesOnTwoCores(Iterator first, Iterator middle, Iterator last, Less l
 
 }  // namespace
 
-RatioStatements::RatioStatements(const std::multimap<std::string, std::string>& statements) {
-  for (const auto& [names, numbers] : statements) add(names, numbers);
+RatioStatements RatioStatements::fromMultimap(
+    const std::multimap<std::string, std::string>& statements) {
+  RatioStatements result;
+  for (const auto& [names, numbers] : statements) result.add(names, numbers);
+  result.ordered_ = result.size();  // a multimap's order is theirs
+  return result;
 }
 
 void RatioStatements::reserve(std::size_t statements, std::size_t characters) {
@@ -53,6 +57,13 @@ void RatioStatements::add(std::string_view names, std::string_view numbers) {
   text_ += '\0';
 }
 
+void RatioStatements::truncate(std::size_t k) {
+  if (k >= size()) return;
+  text_.resize(starts_[2 * k]);
+  starts_.resize(2 * k);
+  ordered_ = std::min(ordered_, k);
+}
+
 void RatioStatements::putInOrder() {
   // Sorted on records of the names' first sixteen bytes (TextPrefix), so
   // that most comparisons are of integers; equal lists keep their order by
@@ -67,22 +78,35 @@ void RatioStatements::putInOrder() {
     return c != 0 ? c < 0 : a.index < b.index;
   };
   const std::size_t n = size();
-  std::vector<Record> records;
-  records.reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
+  const std::size_t head = ordered_;  // statements already in order
+  if (head == n) return;
+  const auto record = [this](std::size_t k) {
     const std::string_view names = (*this)[k].first;
-    records.push_back({TextPrefix(names), names, k});
+    return Record{TextPrefix(names), names, k};
+  };
+  std::vector<Record> records;
+  // Statements added behind the others in order: nothing to move.
+  for (std::size_t k = head > 0 ? head - 1 : 0; k < n; ++k) records.push_back(record(k));
+  if (std::is_sorted(records.begin(), records.end(), less)) {
+    ordered_ = n;
+    return;
   }
-  if (std::is_sorted(records.begin(), records.end(), less)) return;
+  records.clear();
+  records.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) records.push_back(record(k));
 
-  // Two halves sorted on two cores and merged while the text is copied; on
-  // one core, one sorted whole.
-  std::size_t half = n;
-  if (n >= kTwoCoresFrom &&
-      sortHalvesOnTwoCores(records.begin(), records.begin() + n / 2, records.end(), less)) {
+  // The statements added since the last ordering are sorted and merged with
+  // those in order while the text is copied. All of them new: two halves
+  // sorted on two cores and merged; on one core, one sorted whole.
+  std::size_t half = head;
+  if (head > 0) {
+    std::sort(records.begin() + static_cast<std::ptrdiff_t>(head), records.end(), less);
+  } else if (n >= kTwoCoresFrom &&
+             sortHalvesOnTwoCores(records.begin(), records.begin() + n / 2, records.end(), less)) {
     half = n / 2;
   } else {
     std::sort(records.begin(), records.end(), less);
+    half = n;
   }
 
   // The statements are copied in order, that is from all over the text:
@@ -115,6 +139,7 @@ void RatioStatements::putInOrder() {
   }
   text_.swap(text);
   starts_.swap(starts);
+  ordered_ = n;
 }
 
 std::multimap<std::string, std::string> RatioStatements::toMultimap() const {

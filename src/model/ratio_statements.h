@@ -32,7 +32,7 @@ class RatioStatements {
 
   class const_iterator {
    public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = std::input_iterator_tag;  // yields values, not references
     using value_type = RatioStatements::value_type;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
@@ -45,6 +45,11 @@ class RatioStatements {
       ++k_;
       return *this;
     }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++k_;
+      return before;
+    }
     bool operator==(const const_iterator& other) const { return k_ == other.k_; }
     bool operator!=(const const_iterator& other) const { return k_ != other.k_; }
 
@@ -54,8 +59,10 @@ class RatioStatements {
   };
 
   RatioStatements() = default;
-  // The statements of a multimap, in its order.
-  explicit RatioStatements(const std::multimap<std::string, std::string>& statements);
+  // The statements of a multimap, in its order. A function rather than a
+  // constructor, so that a braced list handed to a function that takes
+  // either a multimap or RatioStatements means the multimap.
+  static RatioStatements fromMultimap(const std::multimap<std::string, std::string>& statements);
 
   // Room for this many more statements of about this many characters.
   void reserve(std::size_t statements, std::size_t characters);
@@ -65,8 +72,12 @@ class RatioStatements {
   // Puts every statement in order: by the list of names, statements of equal
   // lists in the order they were added (so behind those that were in order
   // before). On two cores when the statements are many and a second thread
-  // can be started.
+  // can be started. Statements added behind the others in order cost only
+  // their own check; others are sorted and merged with those in order, one
+  // pass over all.
   void putInOrder();
+  // Removes the statements from the k-th on (none when k >= size()).
+  void truncate(std::size_t k);
 
   std::size_t size() const { return starts_.size() / 2; }
   bool empty() const { return starts_.empty(); }
@@ -88,6 +99,8 @@ class RatioStatements {
   std::string text_;
   // per statement: where its names and where its numbers begin in text_
   std::vector<std::size_t> starts_;
+  // the statements before this one are in order
+  std::size_t ordered_ = 0;
 };
 
 }  // namespace choice

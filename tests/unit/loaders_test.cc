@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/show_mmap.h"
+#include "base/stop.h"
 #include "input/txt_choice.h"
 #include "unit/child_run.h"
 
@@ -130,6 +131,28 @@ TEST(Loaders, EachLoaderChecksItsOwnFlag) {
   p.keyloaded()["flownorm"] = true;
   p.loadFlownorm("2.5");
   EXPECT_EQ(p.getProjflownorm(), 2.5);
+}
+
+TEST(Loaders, RatioStatementsOfAFailedLoadAreTakenBack) {
+  // A library caller that catches the stop keeps the ratios of the loads
+  // that completed, in order, and can go on loading.
+  Project p;
+  p.load(std::string(kHead) + "vertices: {a,b,c};\nratio: {b:a=2:1};");
+  try {
+    InputErrorScope scope;
+    // Statements that pass the line checks; the keyword fails when loaded.
+    p.loadStatements({"ratio:{c:a=2:1}", "ratio:{a:b=3:1}", "bogus:{x}"});
+    FAIL() << "the unknown keyword was accepted";
+  } catch (const InputError&) {
+  }
+  EXPECT_EQ(p.getRatios().toMultimap(), (Ratios{{"b:a", "2:1"}}));
+  // Single statements, out of order and in order, as loadRatio enters them.
+  p.loadRatio("c:b=5:1");
+  p.loadRatio("a:c=7:1");
+  p.loadRatio("c:b=6:1");
+  const Ratios want = {{"a:c", "7:1"}, {"b:a", "2:1"}, {"c:b", "5:1"}, {"c:b", "6:1"}};
+  const RatioStatements& got = p.getRatios();
+  EXPECT_EQ(Ratios(got.begin(), got.end()), want);
 }
 
 TEST(Loaders, ReservedWordsAreExact) {

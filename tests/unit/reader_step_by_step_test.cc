@@ -253,16 +253,37 @@ TEST(InputEquivalence, RatioStatementsEnteredTogetherAsOneByOne) {
     for (const auto& r : before) want.emplace(r.first, r.second);
     for (const auto& r : batch) want.emplace(r.first, r.second);
 
+    // The batch is put in order after random stretches, one statement at a
+    // time as often as not (as the loader of a single statement does).
     RatioStatements got;
     for (const auto& r : before) got.add(r.first, r.second);
     got.putInOrder();
-    for (const auto& r : batch) got.add(r.first, r.second);
+    for (const auto& r : batch) {
+      got.add(r.first, r.second);
+      if (rng() % 2 == 0) got.putInOrder();
+    }
     got.putInOrder();
 
     std::string input;
     for (const auto& r : batch) input += r.first + "=" + r.second + " ";
     // Equal keys keep their order, so the whole sequences must agree.
-    ASSERT_EQ(sequence(got), std::vector<Ratios::value_type>(want.begin(), want.end())) << input;
+    std::vector<Ratios::value_type> all(want.begin(), want.end());
+    ASSERT_EQ(sequence(got), all) << input;
+
+    // Cut back to the first k, then more statements: they are ordered
+    // behind what is left, as if the rest had never been there.
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(0, all.size())(rng);
+    got.truncate(k);
+    all.resize(k);
+    ASSERT_EQ(sequence(got), all) << input;
+    Ratios rest(all.begin(), all.end());
+    for (int i = 0; i < 5; ++i) {
+      const Ratios::value_type r = randomRatio(rng, keys);
+      got.add(r.first, r.second);
+      rest.emplace(r);
+    }
+    got.putInOrder();
+    ASSERT_EQ(sequence(got), std::vector<Ratios::value_type>(rest.begin(), rest.end())) << input;
   }
 }
 
@@ -296,7 +317,7 @@ TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
     const std::string want = captureStdout(
         [&] { showMMap<std::string, std::string>(m, "input", width, offset); });
     ASSERT_EQ(got, want) << "width " << width << ", " << n << " statements";
-    const RatioStatements statements(m);
+    const RatioStatements statements = RatioStatements::fromMultimap(m);
     ASSERT_EQ(captureStdout([&] { showTextGroups(statements, "input", width, offset); }), want)
         << "width " << width << ", " << n << " statements";
   }
