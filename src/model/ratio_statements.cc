@@ -113,10 +113,8 @@ void RatioStatements::putInOrder() {
   // those a few records ahead on either half are fetched early, so that the
   // copies do not wait on memory.
   constexpr std::size_t kAhead = 16;
-  std::string text;
-  text.reserve(text_.size());
-  std::vector<std::size_t> starts;
-  starts.reserve(starts_.size());
+  RatioStatements ordered;
+  ordered.reserve(n, text_.size() - 2 * n);  // the text less its zero bytes
   const auto fetch = [&](std::size_t k, std::size_t end) {
     if (k >= end) return;
     __builtin_prefetch(records[k].names.data());
@@ -130,15 +128,10 @@ void RatioStatements::putInOrder() {
     const bool left = j == n || (i < half && !less(records[j], records[i]));
     const Record& record = records[left ? i++ : j++];
     const value_type statement = (*this)[record.index];
-    starts.push_back(text.size());
-    text += statement.first;
-    text += '\0';
-    starts.push_back(text.size());
-    text += statement.second;
-    text += '\0';
+    ordered.add(statement.first, statement.second);
   }
-  text_.swap(text);
-  starts_.swap(starts);
+  text_.swap(ordered.text_);
+  starts_.swap(ordered.starts_);
   ordered_ = n;
 }
 
