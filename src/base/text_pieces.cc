@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 namespace choice {
 
@@ -16,39 +18,30 @@ NumberStatus parseNumber(const std::string& s, double& value) {
 
 namespace {
 
-// The powers of ten a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Reads the plain decimals that project files are made of ("2", "0.004",
-// "12.5") without the C library: digits with at most one '.', ended by ':'
-// or the terminating 0. When the digits as an integer m are at most 2^53
-// and there are at most 22 after the point, m and the power of ten 10^k are
-// doubles exactly, and m / 10^k, one division rounded to nearest, is the
-// double nearest the decimal: the value strtod gives. Anything else (a sign,
-// white space, an exponent, "2x", more digits) is left to strtod.
+// "12.5") with std::from_chars instead of strtod: digits with at most one
+// '.', ended by ':' or the terminating 0. Both give the double nearest the
+// decimal, so the value is the same to the last bit. Anything else (a sign,
+// white space, an exponent, "2x"), and a value outside the normal range of a
+// double (where strtod reports the range), is left to strtod.
 bool parsePlainDecimal(const char* begin, double& value) {
-  std::uint64_t m = 0;
-  int digits = 0;
-  int after_point = 0;
+  bool digits = false;
   bool point = false;
   const char* p = begin;
   for (;; ++p) {
-    const char c = *p;
-    if (c >= '0' && c <= '9') {
-      if (++digits > 19) return false;  // m stays below 10^19 < 2^64
-      m = 10 * m + static_cast<std::uint64_t>(c - '0');
-      after_point += point ? 1 : 0;
-    } else if (c == '.' && !point) {
+    if (*p >= '0' && *p <= '9') {
+      digits = true;
+    } else if (*p == '.' && !point) {
       point = true;
     } else {
       break;
     }
   }
-  if (digits == 0 || (*p != ':' && *p != '\0')) return false;
-  if (m > (std::uint64_t{1} << 53) || after_point > 22) return false;
-  value = static_cast<double>(m) / kExactPowersOfTen[after_point];
+  if (!digits || (*p != ':' && *p != '\0')) return false;
+  double v = 0.0;
+  const std::from_chars_result result = std::from_chars(begin, p, v);
+  if (result.ec != std::errc() || result.ptr != p || (v != 0.0 && v < DBL_MIN)) return false;
+  value = v;
   return true;
 }
 

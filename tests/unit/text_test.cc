@@ -333,7 +333,7 @@ TEST(FreeText, ParseNumber) {
   }
 }
 
-// Plain decimals are read without the C library; every text must still
+// Plain decimals are read with std::from_chars; every text must still
 // read as strtod reads it, to the last bit: random texts of digits and
 // points, some longer than a double holds exactly, followed by what may end
 // a number in a project file or continue it.
