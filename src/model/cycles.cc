@@ -62,6 +62,7 @@ void Flow::setBasicCycles() {
   // The same cycles as setBasicCycle gives chord by chord, found through the
   // forest's parent links held in arrays.
   ForestLinks links;
+  fillTrees();
   if (!linkForest(trees_, links)) {
     for (const auto& [n, tree] : trees_) {
       const auto chords = chords_.find(n);
@@ -147,6 +148,7 @@ void Flow::setBasicCycle(int ch) {
   fillChordcomp();
   const auto comp = chordcomp_.find(ch);
   if (comp == chordcomp_.end()) return;
+  fillTrees();
   const auto tree = trees_.find(comp->second);
   if (tree == trees_.end()) return;
   // Walk: the chord's tail, then the tree path from its head back to the
@@ -166,6 +168,7 @@ void Flow::setUniquePathNotation(int ch) {
   const auto comp = chordcomp_.find(ch);
   const auto walk = cycles_.find(ch);
   if (comp != chordcomp_.end() && walk != cycles_.end()) {
+    fillTrees();
     const auto tree = trees_.find(comp->second);
     if (tree != trees_.end()) {
       const Tree& T = *tree->second;

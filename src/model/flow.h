@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <list>
 #include <map>
 #include <memory>
@@ -140,7 +141,11 @@ class Flow : public Edgelist {
   const std::vector<std::vector<int>>& getAdj() const { return adj_; }
   const std::map<int, std::string>& getNodename() const { return nodename_; }
   const std::map<std::string, int>& getNodeidx() const { return nodeidx_; }
-  const std::map<int, std::shared_ptr<Tree>>& getTrees() const { return trees_; }
+  // The spanning trees, built on first use (see fillTrees).
+  const std::map<int, std::shared_ptr<Tree>>& getTrees() const {
+    fillTrees();
+    return trees_;
+  }
   const std::map<int, std::set<int>>& getComponents() const { return components_; }
   const std::set<int>& getIsolated() const { return isolated_; }
   const std::map<int, std::vector<int>>& getChords() const { return chords_; }
@@ -185,7 +190,22 @@ class Flow : public Edgelist {
   int ncomp_ = 1;
   std::map<int, std::string> nodename_;
   std::map<std::string, int> nodeidx_;
-  std::map<int, std::shared_ptr<Tree>> trees_;
+  // Tree number -> its spanning tree. setSpanningForest leaves the trees it
+  // grows as their steps in pending_trees_ and pending_steps_, from which
+  // fillTrees builds them on first use: the standard run reads only their
+  // vertices (taken from the steps), and on large forests the trees' maps
+  // would cost a sixth of the run and a third of its memory. Every reader
+  // of trees_ calls fillTrees first; filling is locked like chordcomp_.
+  mutable std::map<int, std::shared_ptr<Tree>> trees_;
+  struct PendingTree {
+    int number;         // the tree's number (its component)
+    int nnum;           // the vertex count when it was grown (Tree's nnum)
+    int root;
+    std::size_t first;  // its steps: pending_steps_[first .. last)
+    std::size_t last;
+  };
+  mutable std::vector<PendingTree> pending_trees_;
+  mutable std::vector<Tree::Step> pending_steps_;
   std::map<int, std::set<int>> components_;
   std::set<int> isolated_;
   std::map<int, std::vector<int>> chords_;
@@ -213,7 +233,9 @@ class Flow : public Edgelist {
     FillLock& operator=(const FillLock&) { return *this; }
   };
   mutable FillLock chord_fill_;
+  mutable FillLock tree_fill_;
   void fillChordcomp() const;
+  void fillTrees() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8

@@ -27,6 +27,7 @@
 // (1, 0); arc 0 joins vertex 1, whose arc 1 lies behind position 0 and so
 // waits for pass 2: the tree arcs are 2, 0, 1, as the rescans give.
 #include <algorithm>
+#include <cstddef>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -92,15 +93,15 @@ class ScanList {
   }
 
   // Grows one tree from the tail of the last unplaced arc, as the repeated
-  // backward scans do. Returns false (and builds nothing) when no arc is
-  // left.
-  bool growTree(std::shared_ptr<Tree>& tree, std::vector<int>& chords, int nnum) {
+  // backward scans do: sets its root (a vertex index), appends its steps in
+  // joining order to steps and its chords to chords. Returns false (and
+  // grows nothing) when no arc is left.
+  bool growTree(int& treeRoot, std::vector<Tree::Step>& steps, std::vector<int>& chords) {
     while (last_ >= 0 && isPlaced(last_)) --last_;
     if (last_ < 0) return false;
     const int root = tail_[last_];
-    tree = std::make_shared<Tree>(nnum, vertex_[root]);
+    treeRoot = vertex_[root];
     in_tree_[root] = 1;
-    std::vector<Tree::Step> steps;
 
     // Arcs to look at in the current pass and in the next one. Within a pass
     // the scan moves down the list, and an arc that becomes processable
@@ -149,8 +150,7 @@ class ScanList {
         }
       }
     }
-    tree->assign(steps);
-    return remaining();
+    return true;
   }
 
   // Whether some arc is still unplaced.
@@ -223,23 +223,24 @@ void Flow::setSpanningForest() {
   int nvertices = static_cast<int>(nnum_);
   for (std::size_t e = 0; e < m; ++e) nvertices = std::max({nvertices, heads[e] + 1, tails[e] + 1});
   ScanList scan(std::move(heads), std::move(tails), nvertices);
-  // With no arc at all no tree is built; ncomp_ keeps its number but has no
+  // With no arc at all no tree is grown; ncomp_ keeps its number but has no
   // tree, and the later stages skip it (testInput then stops the run).
-  std::shared_ptr<Tree> tree;
+  // Each tree is kept as its steps and built when first read.
   std::vector<int> chords;
   // Per arc: the number of the tree it is a chord of, if it is one.
   std::vector<int> chord_tree(m, kNoChord);
-  auto keep = [&] {
-    trees_[ncomp_] = tree;
+  int root = 0;
+  std::size_t first = pending_steps_.size();
+  while (scan.growTree(root, pending_steps_, chords)) {
+    trees_.erase(ncomp_);  // a tree of an earlier call is replaced
+    pending_trees_.push_back({ncomp_, static_cast<int>(nnum_), root, first, pending_steps_.size()});
+    first = pending_steps_.size();
     for (int ch : chords) chord_tree[ch] = ncomp_;
     chords_[ncomp_] = std::move(chords);
     chords.clear();
-  };
-  while (scan.growTree(tree, chords, static_cast<int>(nnum_))) {
-    keep();
+    if (!scan.remaining()) break;
     ++ncomp_;
   }
-  if (tree) keep();
   // Entered into chordcomp_ when it is read; the chords of an earlier call
   // go in first.
   fillChordcomp();
@@ -257,13 +258,30 @@ void Flow::fillChordcomp() const {
   chord_tree_ = {};
 }
 
+void Flow::fillTrees() const {
+  const std::lock_guard<std::mutex> lock(tree_fill_.mutex);
+  std::vector<Tree::Step> steps;
+  for (const PendingTree& p : pending_trees_) {
+    auto tree = std::make_shared<Tree>(p.nnum, p.root);
+    steps.assign(pending_steps_.begin() + static_cast<std::ptrdiff_t>(p.first),
+                 pending_steps_.begin() + static_cast<std::ptrdiff_t>(p.last));
+    tree->assign(steps);
+    trees_[p.number] = std::move(tree);
+  }
+  pending_trees_ = {};
+  pending_steps_ = {};
+}
+
 bool Flow::setSpanningTree(const int& n, std::vector<int>& L) {
   ScanList scan(L, idxin_, idxout_);
-  std::shared_ptr<Tree> tree;
+  int root = 0;
+  std::vector<Tree::Step> steps;
   std::vector<int> chords;
-  scan.growTree(tree, chords, static_cast<int>(nnum_));
-  if (tree) {
-    trees_[n] = tree;
+  if (scan.growTree(root, steps, chords)) {
+    fillTrees();
+    auto tree = std::make_shared<Tree>(static_cast<int>(nnum_), root);
+    tree->assign(steps);
+    trees_[n] = std::move(tree);
     fillChordcomp();
     for (int ch : chords) chordcomp_[ch] = n;
     chords_[n] = std::move(chords);
@@ -282,6 +300,7 @@ std::map<int, std::set<int>> Flow::getSTneighbors(const std::vector<int>& edges)
 }
 
 void Flow::showSpanningForest() {
+  fillTrees();
   std::cout << "# showing spanning forest: ---------------\n";
   for (const auto& [n, tree] : trees_) {
     std::cout << "  Component: " << n << " (Spanning tree)\n";

@@ -1,6 +1,7 @@
 // Flow topology: adjacency lists, vertex names, divergences, and the
 // connected components read off the spanning forest.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <set>
@@ -83,11 +84,26 @@ void Flow::setTopology() {
 void Flow::setConnectedComponents() {
   views_set_ = false;
   std::vector<int> in_trees;
+  // The trees not built yet give their vertices from their steps: the root
+  // and every joining vertex. A number's last pending tree is its tree.
+  std::vector<const PendingTree*> pending(static_cast<std::size_t>(std::max(ncomp_, 0)) + 1);
+  for (const PendingTree& p : pending_trees_)
+    if (p.number >= 0 && p.number <= ncomp_) pending[static_cast<std::size_t>(p.number)] = &p;
+  std::vector<int> grown;
   for (int n = 1; n <= ncomp_; ++n) {
-    const auto tree = trees_.find(n);
-    if (tree == trees_.end()) continue;  // no arcs at all: no tree was built
-    const std::set<int>& vertices = tree->second->vertices_;
-    components_[n] = vertices;
+    const PendingTree* p = pending[static_cast<std::size_t>(n)];
+    if (p != nullptr) {
+      grown.assign(1, p->root);
+      for (std::size_t k = p->first; k < p->last; ++k) grown.push_back(pending_steps_[k].vertex);
+      std::sort(grown.begin(), grown.end());
+      grown.erase(std::unique(grown.begin(), grown.end()), grown.end());
+      components_[n] = std::set<int>(grown.begin(), grown.end());
+    } else {
+      const auto tree = trees_.find(n);
+      if (tree == trees_.end()) continue;  // no arcs at all: no tree was built
+      components_[n] = tree->second->vertices_;
+    }
+    const std::set<int>& vertices = components_[n];
     in_trees.insert(in_trees.end(), vertices.begin(), vertices.end());
     std::map<int, int>& position = compidx_[n];
     int k = 0;

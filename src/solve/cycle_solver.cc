@@ -76,6 +76,7 @@ void Flow::solve_cycle(int c) {
     for (const auto& step : cycle->second) df_[step.first] += step.second ? yc : -yc;
   }
 
+  fillTrees();
   const auto tree = trees_.find(c);
   if (tree == trees_.end() || !tree->second) return;
   Tree& t = *tree->second;

@@ -198,6 +198,8 @@ TEST(SpanningForest, MatchesTheRescansOnRandomMultigraphs) {
     auto flow = rawFlow(n, heads, tails);
     flow->setTopology();
     flow->setSpanningForest();
+    // The components are read off the grown trees before any tree is built.
+    flow->setConnectedComponents();
     const std::vector<RefTree> ref = literalForest(heads, tails);
     const std::string input = describe(heads, tails);
     if (ref.empty()) {
@@ -206,6 +208,9 @@ TEST(SpanningForest, MatchesTheRescansOnRandomMultigraphs) {
       continue;
     }
     ASSERT_EQ(flow->getNcomp(), static_cast<int>(ref.size())) << input;
+    ASSERT_EQ(flow->getComponents().size(), ref.size()) << input;
+    for (int k = 0; k < static_cast<int>(ref.size()); ++k)
+      EXPECT_EQ(flow->getComponents().at(k + 1), ref[k].vertices) << "component " << k + 1;
     ASSERT_EQ(flow->getTrees().size(), ref.size()) << input;
     std::map<int, int> chordcomp;
     for (int k = 0; k < static_cast<int>(ref.size()); ++k) {
@@ -255,6 +260,21 @@ TEST(SpanningForest, SetSpanningTreeFollowsTheListItIsGiven) {
   std::vector<int> empty;
   EXPECT_FALSE(flow->setSpanningTree(1, empty));
   EXPECT_TRUE(flow->getTrees().empty());
+
+  // After a forest, a tree grown from a list replaces the forest's tree of
+  // that number; the forest's other trees stay.
+  const std::vector<int> heads{1, 2, 4};
+  const std::vector<int> tails{0, 1, 3};
+  auto forest = rawFlow(5, heads, tails);
+  forest->setTopology();
+  forest->setSpanningForest();
+  std::vector<int> list{1};
+  std::vector<int> ref_list = list;
+  const RefTree ref = literalTree(heads, tails, ref_list);
+  forest->setSpanningTree(1, list);
+  ASSERT_EQ(forest->getTrees().size(), 2u);
+  EXPECT_EQ(compareTree(*forest->getTrees().at(1), forest->getChords().at(1), ref, 5), "");
+  EXPECT_EQ(forest->getTrees().at(2)->vertices_, (std::set<int>{0, 1, 2}));
 }
 
 TEST(SpanningForest, LongChainsAndManyComponents) {
