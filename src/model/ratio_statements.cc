@@ -84,14 +84,21 @@ void RatioStatements::putInOrder() {
     const std::string_view names = (*this)[k].first;
     return Record{TextPrefix(names), names, k};
   };
-  std::vector<Record> records;
   // Statements added behind the others in order: nothing to move.
-  for (std::size_t k = head > 0 ? head - 1 : 0; k < n; ++k) records.push_back(record(k));
-  if (std::is_sorted(records.begin(), records.end(), less)) {
+  bool inOrder = true;
+  if (std::size_t k = head > 0 ? head - 1 : 0; k + 1 < n) {
+    Record previous = record(k);
+    for (++k; inOrder && k < n; ++k) {
+      Record next = record(k);
+      inOrder = !less(next, previous);
+      previous = next;
+    }
+  }
+  if (inOrder) {
     ordered_ = n;
     return;
   }
-  records.clear();
+  std::vector<Record> records;
   records.reserve(n);
   for (std::size_t k = 0; k < n; ++k) records.push_back(record(k));
 
