@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -110,13 +111,17 @@ void Flow::setConnectedComponents() {
     for (int v : vertices) position.emplace_hint(position.end(), v, k++);
     inc_idx_[n] = -1.0;
   }
-  // Sorted first, so that both sets are built in linear time.
+  // The vertices in no tree, found on sorted lists: the set is built from
+  // the result in linear time.
   std::sort(in_trees.begin(), in_trees.end());
-  const std::set<int> seen(in_trees.begin(), in_trees.end());
+  in_trees.erase(std::unique(in_trees.begin(), in_trees.end()), in_trees.end());
   std::vector<int> indices = idxnodes_;
   std::sort(indices.begin(), indices.end());
-  const std::set<int> all(indices.begin(), indices.end());
-  isolated_ = difference_sets(all, seen);
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  std::vector<int> isolated;
+  std::set_difference(indices.begin(), indices.end(), in_trees.begin(), in_trees.end(),
+                      std::back_inserter(isolated));
+  isolated_ = std::set<int>(isolated.begin(), isolated.end());
 }
 
 bool Flow::isComplete(int c) {
