@@ -231,6 +231,7 @@ void Flow::setSpanningForest() {
   std::vector<int> chord_tree(m, kNoChord);
   int root = 0;
   std::size_t first = pending_steps_.size();
+  pending_steps_.reserve(first + static_cast<std::size_t>(nvertices));  // a step per joining vertex
   while (scan.growTree(root, pending_steps_, chords)) {
     trees_.erase(ncomp_);  // a tree of an earlier call is replaced
     pending_trees_.push_back({ncomp_, static_cast<int>(nnum_), root, first, pending_steps_.size()});
