@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "solve/laplace_solver.h"
 
@@ -27,12 +28,12 @@ double lookup(const std::map<int, double>& table, int n) {
 // Scaling by a power of two is exact, so an angle computed from scaled
 // vectors is the same as from the originals, but flows far from 1 in size
 // (1e-300, 1e300) no longer underflow or overflow the dot product and norms.
-Eigen::VectorXd scaleToUnit(const Eigen::VectorXd& v) {
+void scaleToUnit(Eigen::VectorXd& v) {
   const double top = v.size() == 0 ? 0.0 : v.cwiseAbs().maxCoeff();
-  if (!(top > 0.0) || !std::isfinite(top)) return v;
+  if (!(top > 0.0) || !std::isfinite(top)) return;
   int exponent = 0;
   std::frexp(top, &exponent);
-  return v.unaryExpr([exponent](double x) { return std::ldexp(x, -exponent); });
+  for (Eigen::Index i = 0; i < v.size(); ++i) v(i) = std::ldexp(v(i), -exponent);
 }
 
 }  // namespace
@@ -70,18 +71,28 @@ FlowVectors flowVectors(const ComponentView& view, const Eigen::VectorXd& x) {
   return v;
 }
 
-double inconsistencyAngle(const FlowVectors& vectors) {
-  const Eigen::VectorXd f = scaleToUnit(vectors.f);
-  const Eigen::VectorXd ax = scaleToUnit(vectors.ax);
+double inconsistencyAngle(FlowVectors&& vectors) {
+  Eigen::VectorXd& f = vectors.f;
+  Eigen::VectorXd& ax = vectors.ax;
+  scaleToUnit(f);
+  scaleToUnit(ax);
   // A zero vector on either side gives 0/0: the index is then not a number.
   double cosine = f.dot(ax) / (ax.norm() * f.norm());
   if (cosine > 1.0) cosine = 1.0;
   return std::acos(cosine) * 180.0 / 3.141592653589793;
 }
 
-double inconsistencyIndex(const FlowVectors& vectors) {
+double inconsistencyAngle(const FlowVectors& vectors) {
+  return inconsistencyAngle(FlowVectors(vectors));
+}
+
+double inconsistencyIndex(FlowVectors&& vectors) {
   // The operations in this order: degrees, times 100, rounded, over 100.
-  return std::round(inconsistencyAngle(vectors) * 100.0) / 100.0;
+  return std::round(inconsistencyAngle(std::move(vectors)) * 100.0) / 100.0;
+}
+
+double inconsistencyIndex(const FlowVectors& vectors) {
+  return inconsistencyIndex(FlowVectors(vectors));
 }
 
 double indexQuantile05(int n) { return lookup(kQuantile05, n); }

@@ -45,6 +45,10 @@ FlowVectors flowVectors(const ComponentView& view, const Eigen::VectorXd& x);
 double inconsistencyIndex(const FlowVectors& vectors);
 // The same without rounding.
 double inconsistencyAngle(const FlowVectors& vectors);
+// The same two, scaling the vectors they are given in place instead of
+// copies of them (the vectors are left scaled).
+double inconsistencyIndex(FlowVectors&& vectors);
+double inconsistencyAngle(FlowVectors&& vectors);
 
 // The tabulated 5% and 10% quantiles of the index for n vertices (4..15;
 // 0 otherwise).

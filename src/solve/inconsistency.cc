@@ -2,6 +2,7 @@
 // the functions of solve/component_solve.h.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -12,25 +13,36 @@
 
 namespace choice {
 
-std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
-  const ComponentView& view = componentView(c);
-  // Potentials are looked up once per vertex, not twice per arc: every end
-  // of an arc of the component is one of its vertices.
+namespace {
+
+// F (the flow as it stands now: the cycle solver corrects it in place) and
+// AX of a component, its potentials read from potential (once per vertex,
+// not twice per arc: every end of an arc of the component is one of its
+// vertices; a vertex not there is entered with 0, as potential[v] would).
+FlowVectors currentFlowVectors(const ComponentView& view, std::map<int, double>& potential,
+                               const std::vector<double>& df) {
   Eigen::VectorXd x(view.vertexCount());
-  auto potential = potential_.begin();
+  auto at = potential.begin();
   for (int k = 0; k < view.vertexCount(); ++k) {
-    potential = seekOrInsert(potential_, potential, view.vertices[k]);
-    x(k) = potential->second;
+    at = seekOrInsert(potential, at, view.vertices[k]);
+    x(k) = at->second;
   }
   FlowVectors vectors = flowVectors(view, x);
-  // The flow as it stands now: the cycle solver corrects it in place.
-  for (int k = 0; k < view.arcCount(); ++k) vectors.f(k) = df_[view.arcs[k].edge];
+  for (int k = 0; k < view.arcCount(); ++k) vectors.f(k) = df[view.arcs[k].edge];
+  return vectors;
+}
+
+}  // namespace
+
+std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
+  FlowVectors vectors = currentFlowVectors(componentView(c), potential_, df_);
   return {{"AX", std::move(vectors.ax)}, {"F", std::move(vectors.f)}};
 }
 
 double Flow::setInconsistencyIndex(int c) {
-  std::map<std::string, Eigen::VectorXd> vectors = setComponentFlowVector(c);
-  return inconsistencyIndex(FlowVectors{vectors["F"], vectors["AX"]});
+  // The vectors are scaled where they are: on a component of millions of
+  // arcs, copies of them cost as much as computing them.
+  return inconsistencyIndex(currentFlowVectors(componentView(c), potential_, df_));
 }
 
 double Flow::getIncIdx_05(int n) { return indexQuantile05(n); }
