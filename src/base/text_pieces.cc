@@ -71,18 +71,8 @@ bool parseInt(const std::string& s, int& value) {
 }
 
 void splitViews(std::string_view text, char ch, std::vector<std::string_view>& pieces) {
-  // Cut by positions, so that a long text is split in linear time.
   pieces.clear();
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t p = text.find(ch, start);
-    if (p == std::string_view::npos) {
-      pieces.push_back(text.substr(start));
-      break;
-    }
-    pieces.push_back(text.substr(start, p - start));
-    start = p + 1;
-  }
+  forEachPiece(text, ch, [&pieces](std::string_view piece) { pieces.push_back(piece); });
 }
 
 std::size_t countPieces(std::string_view text, char ch) {

@@ -30,6 +30,18 @@ bool parseInt(const std::string& s, int& value);
 // The views point into text.
 void splitViews(std::string_view text, char ch, std::vector<std::string_view>& pieces);
 
+// Calls visit(piece) for every piece of text cut at ch, in order, as
+// splitViews cuts it, without collecting them.
+template <typename Visit>
+void forEachPiece(std::string_view text, char ch, Visit&& visit) {
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(ch, start);
+    if (end == std::string_view::npos) end = text.size();
+    visit(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 // The number of pieces splitViews gives, without making them.
 std::size_t countPieces(std::string_view text, char ch);
 

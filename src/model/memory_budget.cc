@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/stop.h"
+#include "base/text_pieces.h"
 
 namespace choice {
 namespace {
@@ -106,13 +107,10 @@ PairCount countPairs(const RatioStatements& statements) {
         n = static_cast<std::uint64_t>(std::count(names.begin(), names.end(), ':')) +
             (names.back() == ':' ? 0 : 1);
     } else {
-      for (std::size_t start = 0; start < names.size();) {
-        std::size_t end = names.find(':', start);
-        if (end == std::string_view::npos) end = names.size();
+      forEachPiece(names, ':', [&](std::string_view name) {
         ++n;
-        heap = addSaturated(heap, nameHeapBytes(end - start));
-        start = end + 1;
-      }
+        heap = addSaturated(heap, nameHeapBytes(name.size()));
+      });
     }
     const std::uint64_t pairs = pairsOf(n);
     count.visited = addSaturated(count.visited, mulSaturated(pairs, repeats));

@@ -104,13 +104,11 @@ void PairRatios::add(std::string_view names, const std::vector<double>& numbers)
         names.begin());
     const std::size_t before = listOf_.empty() ? 0 : listStart_[listStart_.size() - 2];
     std::size_t count = 0;
-    for (std::size_t start = 0; start < names.size(); ++count) {
-      std::size_t end = names.find(':', start);
-      if (end == std::string_view::npos) end = names.size();
-      ids_.push_back(end < common ? ids_[before + count]
-                                  : numbering_->number(names.substr(start, end - start)));
-      start = end + 1;
-    }
+    forEachPiece(names, ':', [&](std::string_view name) {
+      const auto end = static_cast<std::size_t>(name.data() + name.size() - names.data());
+      ids_.push_back(end < common ? ids_[before + count] : numbering_->number(name));
+      ++count;
+    });
     listStart_.push_back(ids_.size());
     listPairs_ = addSaturated(listPairs_, pairsOf(count));
   }
@@ -122,12 +120,7 @@ void PairRatios::add(std::string_view names, const std::vector<double>& numbers)
 
 void PairRatios::prefetch(std::string_view names) const {
   if (!numbering_) return;
-  for (std::size_t start = 0; start < names.size();) {
-    std::size_t end = names.find(':', start);
-    if (end == std::string_view::npos) end = names.size();
-    numbering_->prefetch(names.substr(start, end - start));
-    start = end + 1;
-  }
+  forEachPiece(names, ':', [this](std::string_view name) { numbering_->prefetch(name); });
 }
 
 std::vector<std::uint32_t> PairRatios::rankNames(const PairMap& ratios) {

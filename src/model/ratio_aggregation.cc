@@ -32,22 +32,18 @@ namespace {
 void ratioNumbers(std::string_view names, std::string_view numbers,
                   std::vector<double>& values) {
   values.clear();
-  std::size_t start = 0;
-  while (start < numbers.size()) {
-    std::size_t end = numbers.find(':', start);
-    if (end == std::string_view::npos) end = numbers.size();
+  forEachPiece(numbers, ':', [&](std::string_view item) {
     double x = 0.0;
-    const NumberStatus status = parseNumber(numbers.data() + start, x);
+    const NumberStatus status = parseNumber(item.data(), x);
     if (status != NumberStatus::kOk) {
       std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
                                                         : "  Ratio value is out of range: '")
-                << numbers.substr(start, end - start) << "'" << "\n"
+                << item << "'" << "\n"
                 << "    - in ratio '" << names << "=" << numbers << "'" << "\n";
       choice::stopRun();
     }
     values.push_back(x);
-    start = end + 1;
-  }
+  });
 }
 
 // Hands every statement to pairs in the order of statements, its numbers
