@@ -5,7 +5,6 @@
 
 #include <iterator>
 #include <map>
-#include <string>
 
 namespace choice {
 
@@ -31,22 +30,6 @@ typename Map::iterator seekOrInsert(Map& m, typename Map::iterator hint,
   hint = seekLowerBound(m, hint, key);
   if (hint != m.end() && !m.key_comp()(key, hint->first)) return hint;
   return m.emplace_hint(hint, key, typename Map::mapped_type());
-}
-
-// Enters one component's values, keyed by vertex name, into byIndex under
-// each name's vertex index as found in nodeidx (a name not there is entered
-// with index 0, as nodeidx[name] would). The names come in ascending order,
-// so both lookups step forward from the previous one.
-inline void storeByVertexIndex(const std::map<std::string, double>& byName,
-                               std::map<std::string, int>& nodeidx,
-                               std::map<int, double>& byIndex) {
-  auto index = nodeidx.begin();
-  auto stored = byIndex.begin();
-  for (const auto& [name, value] : byName) {
-    index = seekOrInsert(nodeidx, index, name);
-    stored = seekOrInsert(byIndex, stored, index->second);
-    stored->second = value;
-  }
 }
 
 }  // namespace choice

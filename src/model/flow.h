@@ -109,8 +109,9 @@ class Flow : public Edgelist {
   // comp_potential_ and potential_.
   void storeComponentPotential(int c, const Eigen::VectorXd& x);
   // Enters every component's values, keyed by vertex name, into byIndex
-  // under each name's index in nodeidx_, as storeByVertexIndex does one
-  // component after the other (solve/vertex_values.cc).
+  // under each name's index in nodeidx_, component after component and name
+  // after name, as byIndex[nodeidx_[name]] = value would (a name not in
+  // nodeidx_ is entered there with index 0) (solve/vertex_values.cc).
   void storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
                           std::map<int, double>& byIndex);
 

@@ -25,6 +25,14 @@ using testing_flow::randomComponent;
 using testing_flow::SolveProbe;
 using testing_flow::solvedFlow;
 
+// One component's values, keyed by vertex name, entered into byIndex under
+// each name's index in nodeidx, name by name (a name not there is entered
+// with index 0).
+void storeByName(const std::map<std::string, double>& byName, std::map<std::string, int>& nodeidx,
+                 std::map<int, double>& byIndex) {
+  for (const auto& [name, value] : byName) byIndex[nodeidx[name]] = value;
+}
+
 // Every pair of n vertices joined once, in a random direction, with noisy
 // flows: after "sum" aggregation a complete component.
 std::vector<Arc> completeArcs(int first, int n, std::mt19937& rng) {
@@ -198,7 +206,7 @@ TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
     }
     std::map<std::string, int> nodeidx = flow->getNodeidx();
     std::map<int, double> want = flow->getPotential();
-    for (const auto& [c, byName] : byComponent) storeByVertexIndex(byName, nodeidx, want);
+    for (const auto& [c, byName] : byComponent) storeByName(byName, nodeidx, want);
     std::map<int, double> got = flow->getPotential();
     flow->storeByVertexIndex(byComponent, got);
     ASSERT_EQ(got, want) << "round " << round;
