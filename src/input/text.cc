@@ -67,10 +67,14 @@ std::pair<std::string, std::string> keyValuePair(const std::string& text) {
   const std::size_t p = text.find(':');
   const std::size_t keyEnd = (p == std::string::npos) ? text.size() : p;
   const std::size_t valueStart = (p == std::string::npos) ? 0 : p + 1;
+  // Each side is copied whole and the characters it drops removed in place:
+  // one allocation and one pass, rather than a push_back per character.
+  const auto keep = [&text](std::size_t from, std::size_t to, std::string& out, auto dropped) {
+    out.assign(text, from, to - from);
+    out.erase(std::remove_if(out.begin(), out.end(), dropped), out.end());
+  };
   std::string key;
-  key.reserve(keyEnd);
-  for (std::size_t i = 0; i < keyEnd; ++i)
-    if (!isSpace(text[i])) key.push_back(text[i]);
+  keep(0, keyEnd, key, [](char c) { return isSpace(c); });
   std::string value;
   if (key == "flowname") {
     value = text.substr(valueStart);
@@ -78,11 +82,7 @@ std::pair<std::string, std::string> keyValuePair(const std::string& text) {
     remove_char(value, '{');
     remove_char(value, '}');
   } else {
-    value.reserve(text.size() - valueStart);
-    for (std::size_t i = valueStart; i < text.size(); ++i) {
-      const char c = text[i];
-      if (!isSpace(c) && c != '{' && c != '}') value.push_back(c);
-    }
+    keep(valueStart, text.size(), value, [](char c) { return isSpace(c) || c == '{' || c == '}'; });
   }
   return {std::move(key), std::move(value)};
 }
