@@ -142,7 +142,11 @@ class Flow : public Edgelist {
   const std::vector<std::vector<int>>& getAdj() const { return adj_; }
   const std::map<int, std::string>& getNodename() const { return nodename_; }
   const std::map<std::string, int>& getNodeidx() const { return nodeidx_; }
-  // The spanning trees, built on first use (see fillTrees).
+  // The spanning trees, built on first use (see fillTrees). Threads may
+  // each call it on one const Flow; as with getChordcomp, the first call
+  // writes the Flow, so copying a Flow while another thread makes that first
+  // call is a race. A copy made before the trees are first read builds trees
+  // of its own instead of sharing them.
   const std::map<int, std::shared_ptr<Tree>>& getTrees() const {
     fillTrees();
     return trees_;
@@ -196,7 +200,9 @@ class Flow : public Edgelist {
   // fillTrees builds them on first use: the standard run reads only their
   // vertices (taken from the steps), and on large forests the trees' maps
   // would cost a sixth of the run and a third of its memory. Every reader
-  // of trees_ calls fillTrees first; filling is locked like chordcomp_.
+  // and writer of trees_ calls fillTrees first, derived classes included
+  // (a tree still pending would otherwise replace what they write);
+  // filling is locked like chordcomp_.
   mutable std::map<int, std::shared_ptr<Tree>> trees_;
   struct PendingTree {
     int number;         // the tree's number (its component)
