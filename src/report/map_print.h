@@ -36,16 +36,20 @@ template <typename K, typename V>
 void showSortedMap(std::ostream& out, const std::map<K, V>& m, const std::string& title, int tw,
                    int kw) {
   if (!title.empty()) out << std::setw(tw) << title << " (sorted):" << '\n';
-  std::vector<std::pair<K, V>> entries(m.begin(), m.end());
-  std::sort(entries.begin(), entries.end(), [](const std::pair<K, V>& a, const std::pair<K, V>& b) {
-    const bool a_nan = a.second != a.second;
-    const bool b_nan = b.second != b.second;
+  // The entries are sorted by reference, not copied: the keys differ, so the
+  // order is a total one and the same whichever way the sort goes.
+  std::vector<const typename std::map<K, V>::value_type*> entries;
+  entries.reserve(m.size());
+  for (const auto& entry : m) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+    const bool a_nan = a->second != a->second;
+    const bool b_nan = b->second != b->second;
     if (a_nan != b_nan) return b_nan;
-    if (!a_nan && a.second != b.second) return a.second > b.second;
-    return a.first > b.first;
+    if (!a_nan && a->second != b->second) return a->second > b->second;
+    return a->first > b->first;
   });
-  for (const auto& entry : entries)
-    out << std::setw(kw) << entry.first << " -> " << entry.second << '\n';
+  for (const auto* entry : entries)
+    out << std::setw(kw) << entry->first << " -> " << entry->second << '\n';
 }
 
 template <typename K, typename V>

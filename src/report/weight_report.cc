@@ -13,15 +13,15 @@ namespace choice {
 
 void Flow::printWeight(std::string title, bool sort, bool /*flag*/, int a, int b) {
   if (!title.empty()) std::cout << title << '\n';
-  // Two names with one label: the first in name order stays.
-  std::map<int, std::map<std::string, double>> labelled;
+  // Each component's labels are made just before its block is written, so
+  // that the labels of one component at a time are held. Two names with one
+  // label: the first in name order stays.
+  std::map<std::string, double> labels;
   for (const auto& comp : comp_weight_) {
-    std::map<std::string, double>& labels = labelled[comp.first];
+    labels.clear();
     for (const auto& entry : comp.second) labels.emplace(weightLabel(entry.first), entry.second);
-  }
-  for (const auto& comp : labelled) {
     BlockLayout layout{sort, sort ? a : b, sort ? b : 8, b - 2};
-    writeComponentBlock(std::cout, comp.first, "W", comp.second, inc_idx_[comp.first],
+    writeComponentBlock(std::cout, comp.first, "W", labels, inc_idx_[comp.first],
                         componentSize(comp.first), layout, inc_unit_);
   }
   std::cout << "\n";
