@@ -26,6 +26,14 @@ struct TextPrefix {
   }
 };
 
+// Compares two prefixes (negative, 0, positive). Where they differ, their
+// texts differ the same way; where they agree, the texts may still differ.
+inline int comparePrefixes(const TextPrefix& a, const TextPrefix& b) {
+  if (a.high != b.high) return a.high < b.high ? -1 : 1;
+  if (a.low != b.low) return a.low < b.low ? -1 : 1;
+  return 0;
+}
+
 // Compares a and b as a.compare(b) does (negative, 0, positive), given their
 // prefixes: by the prefixes where they differ; where they agree and both
 // texts fit in them, the shorter text is the smaller (the rest of the longer
@@ -33,8 +41,7 @@ struct TextPrefix {
 // whole texts.
 inline int compareTexts(const TextPrefix& pa, std::string_view a, const TextPrefix& pb,
                         std::string_view b) {
-  if (pa.high != pb.high) return pa.high < pb.high ? -1 : 1;
-  if (pa.low != pb.low) return pa.low < pb.low ? -1 : 1;
+  if (const int c = comparePrefixes(pa, pb); c != 0) return c;
   if (a.size() <= 16 && b.size() <= 16) return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
   const int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -19,11 +19,11 @@ namespace choice {
 
 namespace {
 
-// Runs load, then puts the ratio statements it added in order. When load
-// fails (a stop handler that throws), the statements it added are taken
-// back: the project keeps the ratios of completed loads only.
+// Runs load, which adds ratio statements. When load fails (a stop handler
+// that throws), the statements it added are taken back: the project keeps
+// the ratios of completed loads only. The caller puts them in order.
 template <typename Load>
-void loadRatios(RatioStatements& ratios, Load load) {
+void addRatios(RatioStatements& ratios, Load load) {
   const std::size_t before = ratios.size();
   try {
     load();
@@ -31,7 +31,6 @@ void loadRatios(RatioStatements& ratios, Load load) {
     ratios.truncate(before);
     throw;
   }
-  ratios.putInOrder();
 }
 
 }  // namespace
@@ -40,22 +39,28 @@ void txtChoice::loadText() {
   // Two passes over the text of the file in place of the list of its
   // statements (preloadText): the first checks every statement, as the
   // reader does before anything is loaded, the second loads them. A large
-  // project is then never held a second time as a list of strings.
-  const std::string text = readProjectFile();
-  std::size_t count = 0;
-  scanStatements(text, [this, &count](const std::string& statement) {
-    testLine(statement, ++count);
-  });
-  ratios_.reserve(count, text.size());
-  loadRatios(ratios_, [this, &text] {
-    scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
-  });
+  // project is then never held a second time as a list of strings. The
+  // text is released before the statements are put in order, so that the
+  // ordering's arrays take its memory instead of more.
+  {
+    const std::string text = readProjectFile();
+    std::size_t count = 0;
+    scanStatements(text, [this, &count](const std::string& statement) {
+      testLine(statement, ++count);
+    });
+    ratios_.reserve(count, text.size());
+    addRatios(ratios_, [this, &text] {
+      scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
+    });
+  }
+  ratios_.putInOrder();
 }
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
-  loadRatios(ratios_, [this, &statements] {
+  addRatios(ratios_, [this, &statements] {
     for (const std::string& statement : statements) loadStatement(statement);
   });
+  ratios_.putInOrder();
 }
 
 void txtChoice::loadStatement(const std::string& statement) {

@@ -66,24 +66,22 @@ void RatioStatements::truncate(std::size_t k) {
 
 void RatioStatements::putInOrder() {
   // Sorted on records of the names' first sixteen bytes (TextPrefix), so
-  // that most comparisons are of integers; equal lists keep their order by
-  // their index.
+  // that most comparisons are of integers; the names themselves are read
+  // only where the prefixes agree. Equal lists keep their order by their
+  // index.
   struct Record {
     TextPrefix prefix;
-    std::string_view names;
     std::size_t index;
   };
-  const auto less = [](const Record& a, const Record& b) {
-    const int c = compareTexts(a.prefix, a.names, b.prefix, b.names);
+  const auto less = [this](const Record& a, const Record& b) {
+    int c = comparePrefixes(a.prefix, b.prefix);
+    if (c == 0) c = compareTexts(a.prefix, names(a.index), b.prefix, names(b.index));
     return c != 0 ? c < 0 : a.index < b.index;
   };
   const std::size_t n = size();
   const std::size_t head = ordered_;  // statements already in order
   if (head == n) return;
-  const auto record = [this](std::size_t k) {
-    const std::string_view names = (*this)[k].first;
-    return Record{TextPrefix(names), names, k};
-  };
+  const auto record = [this](std::size_t k) { return Record{TextPrefix(names(k)), k}; };
   // Statements added behind the others in order: nothing to move.
   bool inOrder = true;
   if (std::size_t k = head > 0 ? head - 1 : 0; k + 1 < n) {
@@ -98,6 +96,11 @@ void RatioStatements::putInOrder() {
     ordered_ = n;
     return;
   }
+  // The room for the ordered text is taken before the records, so that
+  // where the heap has a hole of about the text's size (a project file read
+  // and released), the text rather than the records goes there.
+  RatioStatements ordered;
+  ordered.reserve(n, text_.size() - 2 * n);  // the text less its zero bytes
   std::vector<Record> records;
   records.reserve(n);
   for (std::size_t k = 0; k < n; ++k) records.push_back(record(k));
@@ -117,21 +120,19 @@ void RatioStatements::putInOrder() {
   }
 
   // The statements are copied in order, that is from all over the text:
-  // those a few records ahead on either half are fetched early, so that the
-  // copies do not wait on memory.
+  // where a statement starts is fetched early and then, some records later,
+  // the statement itself, on either half, so that the copies do not wait on
+  // memory.
   constexpr std::size_t kAhead = 16;
-  RatioStatements ordered;
-  ordered.reserve(n, text_.size() - 2 * n);  // the text less its zero bytes
   const auto fetch = [&](std::size_t k, std::size_t end) {
-    if (k >= end) return;
-    __builtin_prefetch(records[k].names.data());
-    __builtin_prefetch(&starts_[2 * records[k].index]);
+    if (k + 2 * kAhead < end) __builtin_prefetch(&starts_[2 * records[k + 2 * kAhead].index]);
+    if (k + kAhead < end) __builtin_prefetch(text_.data() + starts_[2 * records[k + kAhead].index]);
   };
   std::size_t i = 0;
   std::size_t j = half;
   while (i < half || j < n) {
-    fetch(i + kAhead, half);
-    fetch(j + kAhead, n);
+    fetch(i, half);
+    fetch(j, n);
     const bool left = j == n || (i < half && !less(records[j], records[i]));
     const Record& record = records[left ? i++ : j++];
     const value_type statement = (*this)[record.index];

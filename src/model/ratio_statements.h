@@ -95,6 +95,10 @@ class RatioStatements {
   std::multimap<std::string, std::string> toMultimap() const;
 
  private:
+  std::string_view names(std::size_t k) const {
+    return std::string_view(text_).substr(starts_[2 * k], starts_[2 * k + 1] - 1 - starts_[2 * k]);
+  }
+
   // names, a zero byte, numbers, a zero byte, for every statement in turn
   std::string text_;
   // per statement: where its names and where its numbers begin in text_
