@@ -4,10 +4,15 @@
 #include "input/txt_choice.h"
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <cstdint>
 #include <iostream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/show_mmap.h"
 #include "base/text_order.h"
@@ -18,6 +23,9 @@
 namespace choice {
 
 namespace {
+
+// Project texts from this size on are checked and loaded on two cores.
+constexpr std::size_t kTwoCoresFromBytes = std::size_t{1} << 20;
 
 // Runs load, which adds ratio statements. When load fails (a stop handler
 // that throws), the statements it added are taken back: the project keeps
@@ -42,18 +50,173 @@ void txtChoice::loadText() {
   // project is then never held a second time as a list of strings. The
   // text is released before the statements are put in order, so that the
   // ordering's arrays take its memory instead of more.
+  RatioStatements more;  // loaded on a second core, behind ratios_
   {
     const std::string text = readProjectFile();
-    std::size_t count = 0;
-    scanStatements(text, [this, &count](const std::string& statement) {
-      testLine(statement, ++count);
-    });
-    ratios_.reserve(count, text.size());
-    addRatios(ratios_, [this, &text] {
-      scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
-    });
+    const std::size_t second = text.size() >= kTwoCoresFromBytes ? secondPiece(text) : 0;
+    if (second == 0 || !loadOnTwoCores(text, second, more)) {
+      std::size_t count = 0;
+      scanStatements(text, [this, &count](const std::string& statement) {
+        testLine(statement, ++count);
+      });
+      ratios_.reserve(count, text.size());
+      addRatios(ratios_, [this, &text] {
+        scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
+      });
+    }
   }
-  ratios_.putInOrder();
+  ratios_.putInOrder(std::move(more));
+}
+
+std::size_t txtChoice::secondPiece(std::string_view text) {
+  // The first line that ends at or after the middle and ends a statement:
+  // its last character, carriage returns and tabs aside (the reader drops
+  // them), is ';', and it holds no '#' (a comment could hide that ';'). After
+  // it, no statement is under way. The first line, with its marker, is
+  // never one.
+  const std::size_t firstLineEnd = text.find('\n');
+  if (firstLineEnd == std::string_view::npos) return 0;
+  for (std::size_t end = text.find('\n', std::max(text.size() / 2, firstLineEnd + 1));
+       end != std::string_view::npos; end = text.find('\n', end + 1)) {
+    const std::size_t start = text.rfind('\n', end - 1) + 1;
+    const std::string_view line = text.substr(start, end - start);
+    const std::size_t last = line.find_last_not_of("\r\t");
+    if (last != std::string_view::npos && line[last] == ';' &&
+        line.find('#') == std::string_view::npos)
+      return end + 1 < text.size() ? end + 1 : 0;
+  }
+  return 0;
+}
+
+bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
+                               RatioStatements& more) {
+  // A helper thread checks the second piece without messages and, when all
+  // of it passes, loads its statements into statements of its own (more),
+  // from the first on and as long as they are ratio statements that pass
+  // their checks (or "base", which changes nothing). Meanwhile this thread
+  // checks and loads the first piece as loadText does. What the helper
+  // leaves (a fault in the second piece, another keyword there and all
+  // behind it) this thread then checks or loads as one thread would: the
+  // same messages, for the same statement, in the same order. Where a ratio
+  // statement follows what the helper left, it loads the whole second piece
+  // itself, so that equal lists keep the order in which they were given.
+  if (std::thread::hardware_concurrency() < 2) return false;
+  const std::string_view first = text.substr(0, second);
+  const std::string_view rest = text.substr(second);
+  struct Stop {};
+  std::atomic<bool> abandon{false};
+  std::promise<std::size_t> checkedPromise;  // the second piece's count, 0 when it fails
+  std::future<std::size_t> checked = checkedPromise.get_future();
+  // The helper's statements take room this thread sets aside once it knows
+  // their count: room from this thread's heap is used again after the
+  // statements are put in order, the helper's own heap would not be. The
+  // helper loads when told to (true) or gives up (false).
+  std::promise<bool> goPromise;
+  std::future<bool> go = goPromise.get_future();
+  bool told = false;  // goPromise has its value
+  std::size_t taken = 0;  // the statements of the second piece the helper loaded or passed over
+  std::vector<std::string> tail;  // and those it left, none of them a ratio statement
+  const auto help = [&] {
+    bool counted = false;  // checkedPromise has its value
+    try {
+      std::size_t count = 0;
+      scanText(rest, false, [&](const std::string& statement) {
+        if (abandon || lineFault(statement) != LineFault::kNone) throw Stop{};
+        ++count;
+      });
+      counted = true;
+      checkedPromise.set_value(count);
+      if (!go.get()) throw Stop{};
+      bool left = false;  // a statement was left to the other thread
+      scanText(rest, false, [&](const std::string& statement) {
+        if (abandon) throw Stop{};
+        if (statement.empty() || statement[0] == '#') {
+          if (!left) ++taken;
+          return;  // loads as nothing
+        }
+        const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
+        if (!left) {
+          std::pair<std::string_view, std::string_view> sides;
+          if (keyvalue.first == "ratio" && cutRatio(keyvalue.second, sides) == RatioFault::kNone)
+            more.add(sides.first, sides.second);
+          else if (keyvalue.first != "base")
+            left = true;
+        }
+        if (!left) {
+          ++taken;
+        } else if (keyvalue.first == "ratio") {
+          taken = 0;
+          throw Stop{};
+        } else {
+          tail.push_back(statement);
+        }
+      });
+    } catch (const Stop&) {
+      if (!counted) checkedPromise.set_value(0);
+    } catch (...) {  // no memory: this thread does it all
+      if (!counted) checkedPromise.set_value(0);
+      taken = 0;
+    }
+    if (taken == 0) {
+      more = RatioStatements();
+      tail.clear();
+    }
+  };
+  std::thread helper;
+  try {
+    helper = std::thread(help);
+  } catch (const std::system_error&) {
+    more = RatioStatements();
+    return false;
+  }
+  // However this function is left (a stop handler that throws included),
+  // the helper is told to stop and joined before the text goes.
+  const auto tell = [&](bool load) {
+    if (told) return;
+    told = true;
+    goPromise.set_value(load);
+  };
+  struct Join {
+    std::thread& helper;
+    std::atomic<bool>& abandon;
+    std::promise<bool>& go;
+    bool& told;
+    ~Join() {
+      if (!helper.joinable()) return;
+      abandon = true;
+      if (!told) go.set_value(false);
+      helper.join();
+    }
+  } join{helper, abandon, goPromise, told};
+
+  std::size_t count = 0;
+  const auto test = [this, &count](const std::string& statement) { testLine(statement, ++count); };
+  scanText(first, true, test);
+  const std::size_t theirCount = checked.get();
+  if (theirCount > 0) more.reserve(theirCount, rest.size());
+  tell(true);
+  if (theirCount == 0) scanText(rest, false, test);
+  ratios_.reserve(count, theirCount == 0 ? text.size() : first.size());
+  addRatios(ratios_, [&] {
+    const auto load = [this](const std::string& statement) { loadStatement(statement); };
+    scanText(first, true, load);
+    helper.join();
+    // The helper's ratio statements stand where vertices were loaded before
+    // them, as loading them here would have checked.
+    const auto vertices = keyloaded_.find("vertices");
+    if (!more.empty() && (vertices == keyloaded_.end() || !vertices->second)) {
+      taken = 0;
+      more = RatioStatements();
+      tail.clear();
+    }
+    if (taken > 0) {
+      if (!more.empty()) keyloaded_["ratio"] = true;
+      for (const std::string& statement : tail) loadStatement(statement);
+    } else {
+      scanText(rest, false, load);
+    }
+  });
+  return true;
 }
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
@@ -138,25 +301,36 @@ std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::s
               << "    - previous line should end by ';'" << "\n";
     choice::stopRun();
   }
+  std::pair<std::string_view, std::string_view> sides;
+  switch (cutRatio(value, sides)) {
+    case RatioFault::kNone:
+      break;
+    case RatioFault::kIncomplete:
+      std::cout << "  Ratio is not complete: '" << value << "'" << "\n"
+                << "    - should read like 'A:B=2:1'" << "\n";
+      choice::stopRun();
+    case RatioFault::kSizes:
+      // compareSize prints the message when the counts differ.
+      compareSize(std::string(sides.first), std::string(sides.second));
+      break;
+  }
+  return sides;
+}
+
+txtChoice::RatioFault txtChoice::cutRatio(const std::string& value,
+                                          std::pair<std::string_view, std::string_view>& sides) {
   // The first two pieces of the value split at '=' (later ones are
   // ignored), cut out directly. An empty value, one without '=' and one that
   // ends at its first '=' split into fewer than two pieces: no right side to
   // compare. "A:B==1" has the empty right side.
   const std::size_t first = value.find('=');
-  if (first == std::string::npos || first + 1 == value.size()) {
-    std::cout << "  Ratio is not complete: '" << value << "'" << "\n"
-              << "    - should read like 'A:B=2:1'" << "\n";
-    choice::stopRun();
-  }
+  if (first == std::string::npos || first + 1 == value.size()) return RatioFault::kIncomplete;
   const std::size_t second = value.find('=', first + 1);
   const std::string_view all(value);
-  const std::string_view left = all.substr(0, first);
-  const std::string_view right =
-      all.substr(first + 1, second == std::string::npos ? second : second - first - 1);
-  // compareSize prints the message when the counts differ.
-  if (countPieces(left, ':') != countPieces(right, ':'))
-    compareSize(std::string(left), std::string(right));
-  return {left, right};
+  sides = {all.substr(0, first),
+           all.substr(first + 1, second == std::string::npos ? second : second - first - 1)};
+  return countPieces(sides.first, ':') != countPieces(sides.second, ':') ? RatioFault::kSizes
+                                                                          : RatioFault::kNone;
 }
 
 void txtChoice::compareSize(const std::string& left, const std::string& right) {

@@ -72,6 +72,11 @@ std::vector<std::string> txtChoice::splitProjectText(const std::string& text) {
 
 void txtChoice::scanStatements(const std::string& text,
                                const std::function<void(const std::string&)>& emit) {
+  scanText(text, true, emit);
+}
+
+void txtChoice::scanText(std::string_view text, bool fileStart,
+                         const std::function<void(const std::string&)>& emit) {
   // Lines end at '\n' and a final '\n' opens no further line, so "" has no
   // lines at all (an empty file is no error here) while "\n" has one empty
   // line (which lacks the marker).
@@ -84,7 +89,7 @@ void txtChoice::scanStatements(const std::string& text,
   // "vertices: {A}" just the same.
   std::string statement;  // the one being joined; it may run over lines
   std::string cleaned;    // a line that needs CR or tabs removed
-  bool firstLine = true;
+  bool firstLine = fileStart;  // the first line carries the marker
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -133,23 +138,12 @@ void txtChoice::testLines(std::vector<std::string> statements) {
   for (std::size_t i = 0; i < statements.size(); ++i) testLine(statements[i], i + 1);
 }
 
-void txtChoice::testLine(const std::string& statement, std::size_t number) {
-  // The usual statement passes all three checks; they are made here on the
-  // text itself, and the messages come from the checker only on a failure.
+txtChoice::LineFault txtChoice::lineFault(const std::string& statement) const {
   const std::size_t open =
       static_cast<std::size_t>(std::count(statement.begin(), statement.end(), '{'));
   const std::size_t close =
       static_cast<std::size_t>(std::count(statement.begin(), statement.end(), '}'));
-  if (open != close || open == 0) {
-    try {
-      quorvelS(statement).checkParentheses();
-    } catch (const char* message) {
-      choice::flushBeforeError();
-      std::cerr << "\n" << message << " in" << "\n   line " << number << " -->  "
-                << statement << "\n\n";
-      choice::stopRun();
-    }
-  }
+  if (open != close || open == 0) return LineFault::kBraces;
 
   // Keywords are counted anywhere in the statement, values included, so a
   // vertex named "database" counts as the keyword "base". Occurrences do not
@@ -161,18 +155,40 @@ void txtChoice::testLine(const std::string& statement, std::size_t number) {
          p = statement.find(word, p + word.size()))
       ++keywords;
   }
-  if (keywords > 1) {
-    std::cout << " line:\n   " << statement << "\n"
-              << "   - missing ';' at the end of line.\n";
-    choice::stopRun();
-  }
+  if (keywords > 1) return LineFault::kKeywords;
 
   const std::size_t brace = statement.find('{');
-  if (statement.rfind(':', brace) == std::string::npos) {
-    std::cout << " Missing  ':' after '" << statement.substr(0, brace)
-              << "' in line:\n   -" << statement << "\n";
-    choice::stopRun();
+  if (statement.rfind(':', brace) == std::string::npos) return LineFault::kColon;
+  return LineFault::kNone;
+}
+
+void txtChoice::testLine(const std::string& statement, std::size_t number) {
+  // The usual statement passes all three checks; they are made on the text
+  // itself, and the messages come only on a failure.
+  switch (lineFault(statement)) {
+    case LineFault::kNone:
+      return;
+    case LineFault::kBraces:
+      try {
+        quorvelS(statement).checkParentheses();
+      } catch (const char* message) {
+        choice::flushBeforeError();
+        std::cerr << "\n" << message << " in" << "\n   line " << number << " -->  "
+                  << statement << "\n\n";
+      }
+      break;
+    case LineFault::kKeywords:
+      std::cout << " line:\n   " << statement << "\n"
+                << "   - missing ';' at the end of line.\n";
+      break;
+    case LineFault::kColon: {
+      const std::size_t brace = statement.find('{');
+      std::cout << " Missing  ':' after '" << statement.substr(0, brace)
+                << "' in line:\n   -" << statement << "\n";
+      break;
+    }
   }
+  choice::stopRun();
 }
 
 }  // namespace choice

@@ -43,6 +43,9 @@ class txtChoice : public Choice {
   void testLines(std::vector<std::string> statements);
   // The three checks of testLines on one statement (numbered from 1).
   void testLine(const std::string& statement, std::size_t number);
+  // The first of those checks that a statement fails, without a message.
+  enum class LineFault { kNone, kBraces, kKeywords, kColon };
+  LineFault lineFault(const std::string& statement) const;
 
   // Keywords and loaders (loaders.cc). loadText reads the file and loads
   // every statement; loadStatements is its core on statements already read,
@@ -60,6 +63,11 @@ class txtChoice : public Choice {
   // The checks of loadRatio; returns the two sides (names, numbers) as views
   // into value.
   std::pair<std::string_view, std::string_view> ratioSides(const std::string& value);
+  // The two sides of a ratio's value as ratioSides cuts them, without its
+  // checks and messages; the fault is the first check that fails.
+  enum class RatioFault { kNone, kIncomplete, kSizes };
+  static RatioFault cutRatio(const std::string& value,
+                             std::pair<std::string_view, std::string_view>& sides);
   void loadFlownorm(const std::string& value);
   // Ends the run when the two sides of a ratio have different numbers of
   // ':'-separated items.
@@ -76,6 +84,20 @@ class txtChoice : public Choice {
   const RatioStatements& getRatios() const { return ratios_; }
 
  protected:
+  // scanStatements on a piece of a project text; fileStart: the piece
+  // begins the file, and its first line carries the marker.
+  static void scanText(std::string_view text, bool fileStart,
+                       const std::function<void(const std::string&)>& emit);
+  // Where the second of two pieces of text begins that loadText may check
+  // and load on two cores: the start of a line after a line that ends a
+  // statement; 0 where there are no such pieces.
+  static std::size_t secondPiece(std::string_view text);
+  // Checks and loads the statements of the text in two pieces at once, the
+  // second on another thread; ratio statements of the second piece may end
+  // up in more, which counts as added behind ratios_. Returns false, having
+  // done nothing, when no thread can be started.
+  bool loadOnTwoCores(std::string_view text, std::size_t second, RatioStatements& more);
+
   std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
                                      "aggmethod", "ratio", "flownorm"};
   std::string interface_;

@@ -64,7 +64,21 @@ void RatioStatements::truncate(std::size_t k) {
   ordered_ = std::min(ordered_, k);
 }
 
-void RatioStatements::putInOrder() {
+void RatioStatements::putInOrder() { putInOrder(RatioStatements()); }
+
+void RatioStatements::putInOrder(RatioStatements&& more) {
+  // The statements of more count as added behind these: statement k is
+  // this one's k-th below size(), more's (k - size())-th from there on. Both
+  // texts are read where they are and copied once, in order, into one.
+  const std::size_t mine = size();
+  const std::size_t n = mine + more.size();
+  const auto statement = [&](std::size_t k) { return k < mine ? (*this)[k] : more[k - mine]; };
+  const auto names = [&](std::size_t k) { return statement(k).first; };
+  const auto start = [&](std::size_t k) {
+    return k < mine ? &starts_[2 * k] : &more.starts_[2 * (k - mine)];
+  };
+  const auto text = [&](std::size_t k) { return k < mine ? text_.data() : more.text_.data(); };
+
   // Sorted on records of the names' first sixteen bytes (TextPrefix), so
   // that most comparisons are of integers; the names themselves are read
   // only where the prefixes agree. Equal lists keep their order by their
@@ -73,16 +87,16 @@ void RatioStatements::putInOrder() {
     TextPrefix prefix;
     std::size_t index;
   };
-  const auto less = [this](const Record& a, const Record& b) {
+  const auto less = [&](const Record& a, const Record& b) {
     int c = comparePrefixes(a.prefix, b.prefix);
     if (c == 0) c = compareTexts(a.prefix, names(a.index), b.prefix, names(b.index));
     return c != 0 ? c < 0 : a.index < b.index;
   };
-  const std::size_t n = size();
   const std::size_t head = ordered_;  // statements already in order
   if (head == n) return;
-  const auto record = [this](std::size_t k) { return Record{TextPrefix(names(k)), k}; };
-  // Statements added behind the others in order: nothing to move.
+  const auto record = [&](std::size_t k) { return Record{TextPrefix(names(k)), k}; };
+  // Statements added behind the others in order: nothing to move but
+  // more's statements, which are copied behind these.
   bool inOrder = true;
   if (std::size_t k = head > 0 ? head - 1 : 0; k + 1 < n) {
     Record previous = record(k);
@@ -93,6 +107,10 @@ void RatioStatements::putInOrder() {
     }
   }
   if (inOrder) {
+    const std::size_t offset = text_.size();
+    text_ += more.text_;
+    starts_.reserve(2 * n);
+    for (const std::size_t at : more.starts_) starts_.push_back(offset + at);
     ordered_ = n;
     return;
   }
@@ -100,7 +118,7 @@ void RatioStatements::putInOrder() {
   // where the heap has a hole of about the text's size (a project file read
   // and released), the text rather than the records goes there.
   RatioStatements ordered;
-  ordered.reserve(n, text_.size() - 2 * n);  // the text less its zero bytes
+  ordered.reserve(n, text_.size() + more.text_.size() - 2 * n);  // the texts less their zero bytes
   std::vector<Record> records;
   records.reserve(n);
   for (std::size_t k = 0; k < n; ++k) records.push_back(record(k));
@@ -119,14 +137,17 @@ void RatioStatements::putInOrder() {
     half = n;
   }
 
-  // The statements are copied in order, that is from all over the text:
+  // The statements are copied in order, that is from all over the texts:
   // where a statement starts is fetched early and then, some records later,
   // the statement itself, on either half, so that the copies do not wait on
   // memory.
   constexpr std::size_t kAhead = 16;
   const auto fetch = [&](std::size_t k, std::size_t end) {
-    if (k + 2 * kAhead < end) __builtin_prefetch(&starts_[2 * records[k + 2 * kAhead].index]);
-    if (k + kAhead < end) __builtin_prefetch(text_.data() + starts_[2 * records[k + kAhead].index]);
+    if (k + 2 * kAhead < end) __builtin_prefetch(start(records[k + 2 * kAhead].index));
+    if (k + kAhead < end) {
+      const std::size_t index = records[k + kAhead].index;
+      __builtin_prefetch(text(index) + *start(index));
+    }
   };
   std::size_t i = 0;
   std::size_t j = half;
@@ -134,9 +155,8 @@ void RatioStatements::putInOrder() {
     fetch(i, half);
     fetch(j, n);
     const bool left = j == n || (i < half && !less(records[j], records[i]));
-    const Record& record = records[left ? i++ : j++];
-    const value_type statement = (*this)[record.index];
-    ordered.add(statement.first, statement.second);
+    const value_type next = statement(records[left ? i++ : j++].index);
+    ordered.add(next.first, next.second);
   }
   text_.swap(ordered.text_);
   starts_.swap(ordered.starts_);

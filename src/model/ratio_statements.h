@@ -76,6 +76,9 @@ class RatioStatements {
   // their own check; others are sorted and merged with those in order, one
   // pass over all.
   void putInOrder();
+  // Adds the statements of more behind these and puts all in order, as
+  // adding them one by one and then putInOrder() would, copying each once.
+  void putInOrder(RatioStatements&& more);
   // Removes the statements from the k-th on (none when k >= size()).
   void truncate(std::size_t k);
 
@@ -95,10 +98,6 @@ class RatioStatements {
   std::multimap<std::string, std::string> toMultimap() const;
 
  private:
-  std::string_view names(std::size_t k) const {
-    return std::string_view(text_).substr(starts_[2 * k], starts_[2 * k + 1] - 1 - starts_[2 * k]);
-  }
-
   // names, a zero byte, numbers, a zero byte, for every statement in turn
   std::string text_;
   // per statement: where its names and where its numbers begin in text_

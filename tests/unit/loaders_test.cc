@@ -2,7 +2,10 @@
 // with their messages, and the input display.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,10 @@ using Ratios = std::multimap<std::string, std::string>;
 class Project : public txtChoice {
  public:
   Project() : txtChoice("p.txt") {}
+  explicit Project(const std::string& path) : txtChoice(path) {}
   void load(const std::string& text) { loadStatements(splitProjectText(text)); }
   std::map<std::string, bool>& keyloaded() { return keyloaded_; }
+  using txtChoice::secondPiece;
 };
 
 const char kHead[] = "#!\ninterface: {choice};\nname: {P};\n";
@@ -177,6 +182,115 @@ TEST(Loaders, LoadAggmethod) {
   p.loadAggmethod("average");
   p.loadAggmethod("");  // an empty value changes nothing
   EXPECT_EQ(p.getProjaggmethod(), "average");
+}
+
+TEST(TwoCores, TheSecondPieceStartsAfterALineThatEndsAStatement) {
+  static const struct {
+    std::string text;
+    std::size_t second;
+  } cases[] = {
+      {"#!\nab;\ncd;\nef;\n", 11},       // the line at the middle (7) ends a statement
+      {"#!\nab;\ncd;\r\t\nef;\n", 13},  // carriage returns and tabs are dropped
+      {"#!\nab;\ncd;#;\nef;\ngh;\n", 17},  // a comment could hide the ';'
+      {"#!\nab;\ncd;x\nef;\ngh;\n", 16},   // "x" begins a statement
+      {"#!\nab\ncd;\n", 0},                // nothing follows the only such line
+      {"#!;\nab;", 0},                      // only the first line would do
+      {"#!", 0},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Project::secondPiece(c.text), c.second) << c.text;
+}
+
+// The first line where a and b differ, as "line N: A | B"; "" when equal.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream sa(a);
+  std::istringstream sb(b);
+  std::string la;
+  std::string lb;
+  for (int n = 1;; ++n) {
+    const bool ea = !std::getline(sa, la);
+    const bool eb = !std::getline(sb, lb);
+    if (ea && eb) return "";
+    if (ea != eb || la != lb)
+      return "line " + std::to_string(n) + ": " + (ea ? "(end)" : la) + " | " + (eb ? "(end)" : lb);
+  }
+}
+
+// A project of at least 1 MB (loaded in two pieces at once) with extra
+// statements in its first or second half, loaded from a file and, as a
+// reference, statement by statement from its list of statements.
+std::string bigProject(const std::string& firstHalf, const std::string& secondHalf) {
+  std::string text = std::string(kHead) + "vertices: {a,b,c,d};\n";
+  const char* pairs[] = {"a:b", "b:c", "c:d", "d:a", "a:c"};
+  for (int i = 0; i < 52000; ++i) {
+    if (i == 12000) text += firstHalf;
+    if (i == 39000) text += secondHalf;
+    text += std::string("ratio: {") + pairs[i % 5] + " = " + std::to_string(i % 97 + 1) + ":" +
+            std::to_string(i % 89 + 1) + "};\n";
+  }
+  return text + "flownorm: {0};\n";
+}
+
+TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
+  static const struct {
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"", ""},
+      {"", "base: {1};\n# a comment\n;;\n"},
+      {"vertices: {e};\n", "vertices: {f};\nratio: {e:f = 1:3};\n"},  // a ratio after another keyword
+      {"ratio: {e:f = 2:1};\n", "flownorm: {1};\nbase: {2};\n"},
+      // Faults: the first in the file is reported, checks of all lines before any load.
+      {"", "ratio: {a:b = 2:1}\n"},
+      {"", "ratio: {a:b = 2}\n;"},
+      {"ratio: {a:b = 2}\n;", "ratio: {a:b = 2:1}\n"},
+      {"ratio: {a:b = 2}\n;", "ratio: {a:b 2:1};"},
+      {"", "ratio: {a:b 2:1};"},
+      {"", "ratio: a:b = 2:1;"},
+      {"", "bogus: {x};"},
+      {"", "aggmethod: {sum};"},
+  };
+  const std::string path = ::testing::TempDir() + "two_cores_project.txt";
+  for (const auto& c : cases) {
+    const std::string text = bigProject(c.first, c.second);
+    ASSERT_GE(text.size(), std::size_t{1} << 20);
+    std::ofstream(path, std::ios::binary) << text;
+    const auto loaded = [](Project& p) {
+      std::ostringstream s;
+      for (const auto& [names, numbers] : p.getRatios()) s << names << ' ' << numbers << '\n';
+      for (const auto& [key, set] : p.keyloaded()) s << key << '=' << set << '\n';
+      s << p.getVnames().size() << ' ' << p.getProjflownorm() << '\n';
+      std::cout << s.str();
+    };
+    const ChildResult want = runInChild([&] {
+      Project p;
+      p.load(text);
+      loaded(p);
+    });
+    const ChildResult got = runInChild([&] {
+      Project p(path);
+      p.loadText();
+      loaded(p);
+    });
+    // Compared whole, reported by their first differing line (a diff of
+    // two texts of a megabyte would take long).
+    EXPECT_EQ(got.status, want.status) << c.first << " | " << c.second;
+    EXPECT_EQ(firstDifference(got.out, want.out), "") << c.first << " | " << c.second;
+    EXPECT_EQ(got.err, want.err) << c.first << " | " << c.second;
+  }
+  // Without vertices, the first ratio statement is refused, in either piece.
+  for (const bool ratiosInFirst : {true, false}) {
+    std::string text = bigProject("", "");
+    text.replace(text.find("vertices"), 8, "base");
+    if (!ratiosInFirst)
+      for (std::size_t at = text.find("ratio"); at < text.size() / 2; at = text.find("ratio", at))
+        text.replace(at, 5, "base ");
+    std::ofstream(path, std::ios::binary) << text;
+    const ChildResult r = runInChild([&] { Project(path).loadText(); });
+    EXPECT_EQ(r.out, "  Vertices are not loaded. \n    - previous line should end by ';'\n")
+        << ratiosInFirst;
+  }
+  std::remove(path.c_str());
 }
 
 TEST(ShowInput, OneLinePerLeftSideWithValuesInFileOrder) {
