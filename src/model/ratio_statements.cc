@@ -3,6 +3,7 @@
 #include "model/ratio_statements.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -16,19 +17,19 @@ namespace {
 // much as sorting a few thousand.
 constexpr std::size_t kTwoCoresFrom = std::size_t{1} << 15;
 
-// Sorts [first, middle) on a second thread and [middle, last) on this one;
-// returns false, having sorted nothing, when no second core is there or no
-// thread can be started (a limit on threads or on address space).
-template <typename Iterator, typename Less>
-bool sortHalvesOnTwoCores(Iterator first, Iterator middle, Iterator last, Less less) {
+// Runs there on a second thread and here on this one, and returns once both
+// are done; returns false, having run neither, when no second core is there
+// or no thread can be started (a limit on threads or on address space).
+template <typename There, typename Here>
+bool onTwoCores(There there, Here here) {
   if (std::thread::hardware_concurrency() < 2) return false;
   std::thread helper;
   try {
-    helper = std::thread([first, middle, less] { std::sort(first, middle, less); });
+    helper = std::thread(there);
   } catch (const std::system_error&) {
     return false;
   }
-  std::sort(middle, last, less);
+  here();
   helper.join();
   return true;
 }
@@ -130,7 +131,8 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
   if (head > 0) {
     std::sort(records.begin() + static_cast<std::ptrdiff_t>(head), records.end(), less);
   } else if (n >= kTwoCoresFrom &&
-             sortHalvesOnTwoCores(records.begin(), records.begin() + n / 2, records.end(), less)) {
+             onTwoCores([&] { std::sort(records.begin(), records.begin() + n / 2, less); },
+                        [&] { std::sort(records.begin() + n / 2, records.end(), less); })) {
     half = n / 2;
   } else {
     std::sort(records.begin(), records.end(), less);
@@ -139,7 +141,7 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
 
   // The statements are copied in order, that is from all over the texts:
   // where a statement starts is fetched early and then, some records later,
-  // the statement itself, on either half, so that the copies do not wait on
+  // the statement itself, on either run, so that the copies do not wait on
   // memory.
   constexpr std::size_t kAhead = 16;
   const auto fetch = [&](std::size_t k, std::size_t end) {
@@ -149,15 +151,62 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
       __builtin_prefetch(text(index) + *start(index));
     }
   };
-  std::size_t i = 0;
-  std::size_t j = half;
-  while (i < half || j < n) {
-    fetch(i, half);
-    fetch(j, n);
-    const bool left = j == n || (i < half && !less(records[j], records[i]));
-    const value_type next = statement(records[left ? i++ : j++].index);
-    ordered.add(next.first, next.second);
+  // The ordered text has its final size at once, so that two threads can
+  // each write a stretch of it.
+  const std::size_t total = text_.size() + more.text_.size();
+  ordered.text_.resize(total);
+  ordered.starts_.resize(2 * n);
+  char* const out = &ordered.text_[0];
+  std::size_t* const outStarts = ordered.starts_.data();
+  // Merges the records [i, iEnd) and [j, jEnd) into the ordered statements
+  // from the k-th on, which begins at offset.
+  const auto merge = [&](std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd,
+                         std::size_t k, std::size_t offset) {
+    const auto put = [&](std::string_view part) {
+      outStarts[k++] = offset;
+      std::memcpy(out + offset, part.data(), part.size());
+      offset += part.size() + 1;  // and the zero byte resize wrote
+    };
+    k *= 2;
+    while (i < iEnd || j < jEnd) {
+      fetch(i, iEnd);
+      fetch(j, jEnd);
+      const bool left = j == jEnd || (i < iEnd && !less(records[j], records[i]));
+      const value_type next = statement(records[left ? i++ : j++].index);
+      put(next.first);
+      put(next.second);
+    }
+  };
+  // Many statements are merged on two cores: this one writes the first half
+  // of the ordered statements, the helper the second half, whose first
+  // records in either run are found by bisection, and whose offset is the
+  // size of the text less that of its statements.
+  const std::size_t m = n / 2;
+  std::size_t lo = m > n - half ? m - (n - half) : 0;
+  std::size_t hi = std::min(half, m);
+  while (lo < hi) {  // the first i for which records[i] does not come before the m - i-th right
+    const std::size_t i = lo + (hi - lo) / 2;
+    if (less(records[i], records[half + (m - i) - 1]))
+      lo = i + 1;
+    else
+      hi = i;
   }
+  const std::size_t i0 = lo;
+  const std::size_t j0 = half + (m - lo);
+  const auto secondHalf = [&] {
+    std::size_t bytes = 0;
+    for (std::size_t k = i0; k < half; ++k) {
+      const value_type s = statement(records[k].index);
+      bytes += s.first.size() + s.second.size() + 2;
+    }
+    for (std::size_t k = j0; k < n; ++k) {
+      const value_type s = statement(records[k].index);
+      bytes += s.first.size() + s.second.size() + 2;
+    }
+    merge(i0, half, j0, n, m, total - bytes);
+  };
+  if (n < kTwoCoresFrom || !onTwoCores(secondHalf, [&] { merge(0, i0, half, j0, 0, 0); }))
+    merge(0, half, half, n, 0, 0);
   text_.swap(ordered.text_);
   starts_.swap(ordered.starts_);
   ordered_ = n;
