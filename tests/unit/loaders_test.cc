@@ -237,7 +237,8 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
     const char* second;
   } cases[] = {
       {"", ""},
-      {"", "base: {1};\n# a comment\n;;\n"},
+      {"", "base: {1};\n# a comment\n"},  // passed over by the second thread
+      {"", "base: {1};\n;;\n"},             // empty statements fail their check
       {"vertices: {e};\n", "vertices: {f};\nratio: {e:f = 1:3};\n"},  // a ratio after another keyword
       {"ratio: {e:f = 2:1};\n", "flownorm: {1};\nbase: {2};\n"},
       // Faults: the first in the file is reported, checks of all lines before any load.
