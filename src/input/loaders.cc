@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <cstdint>
@@ -124,8 +125,8 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
         if (abandon || lineFault(statement) != LineFault::kNone) throw Stop{};
         ++count;
       });
-      counted = true;
       checkedPromise.set_value(count);
+      counted = true;
       if (!go.get()) throw Stop{};
       bool left = false;  // a statement was left to the other thread
       scanText(rest, false, [&](const std::string& statement) {
@@ -165,16 +166,19 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
   std::thread helper;
   try {
     helper = std::thread(help);
-  } catch (const std::system_error&) {
-    more = RatioStatements();
+  } catch (const std::system_error&) {  // no thread
+    return false;
+  } catch (const std::bad_alloc&) {  // no room for its state
     return false;
   }
-  // However this function is left (a stop handler that throws included),
-  // the helper is told to stop and joined before the text goes.
+  // However this function is left through an exception (a stop handler
+  // that throws included), the helper is told to stop and joined before the
+  // text goes. A stop handler that ends the process does not wait for it:
+  // it only reads the text, which stays where it is, and its own lists.
   const auto tell = [&](bool load) {
     if (told) return;
-    told = true;
     goPromise.set_value(load);
+    told = true;
   };
   struct Join {
     std::thread& helper;

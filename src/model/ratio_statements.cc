@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -26,7 +27,9 @@ bool onTwoCores(There there, Here here) {
   std::thread helper;
   try {
     helper = std::thread(there);
-  } catch (const std::system_error&) {
+  } catch (const std::system_error&) {  // no thread
+    return false;
+  } catch (const std::bad_alloc&) {  // no room for its state
     return false;
   }
   here();

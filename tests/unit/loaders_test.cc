@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -279,6 +280,27 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
     EXPECT_EQ(firstDifference(got.out, want.out), "") << c.first << " | " << c.second;
     EXPECT_EQ(got.err, want.err) << c.first << " | " << c.second;
   }
+  // A stop handler that throws: the second thread is stopped, while it
+  // checks or while it loads, and the statements of the failed load are
+  // taken back.
+  for (const char* fault : {"ratio: {a:b = 2:1}\n", "ratio: {a:b = 2}\n;"}) {
+    const std::string text = bigProject(fault, "");
+    std::ofstream(path, std::ios::binary) << text;
+    const auto stopped = [](const std::function<void()>& load) {
+      try {
+        InputErrorScope scope;
+        load();
+      } catch (const InputError& e) {
+        return std::string(e.what());
+      }
+      return std::string("no stop");
+    };
+    Project want;
+    Project got(path);
+    EXPECT_EQ(stopped([&] { got.loadText(); }), stopped([&] { want.load(text); })) << fault;
+    EXPECT_TRUE(got.getRatios().empty()) << fault;
+  }
+
   // Without vertices, the first ratio statement is refused, in either piece.
   for (const bool ratiosInFirst : {true, false}) {
     std::string text = bigProject("", "");
