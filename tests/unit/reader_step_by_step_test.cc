@@ -304,6 +304,46 @@ TEST(InputEquivalence, ManyRatioStatementsPutInOrderOnTwoCores) {
   for (const auto& [names, numbers] : got) ASSERT_EQ(numbers.data()[numbers.size()], '\0');
 }
 
+TEST(InputEquivalence, TwoListsPutInOrderTogether) {
+  // Statements already in order, new ones of the list itself and those of a
+  // second list, which count as added behind them: in small random rounds,
+  // and in one round large enough for the merge on two cores, after an
+  // ordered head.
+  std::mt19937 rng(13);
+  for (int round = 0; round < 201; ++round) {
+    const bool large = round == 200;
+    const int nBefore = large ? 20000 : std::uniform_int_distribution<int>(0, 8)(rng);
+    const int nMine = large ? 25000 : std::uniform_int_distribution<int>(0, 8)(rng);
+    const int nMore = large ? 25000 : std::uniform_int_distribution<int>(0, 8)(rng);
+    RatioStatements got;
+    RatioStatements more;
+    Ratios want;
+    int i = 0;
+    const auto next = [&] {
+      const Ratios::value_type r{randomRatio(rng, 19).first, std::to_string(i++) + ":1"};
+      want.emplace(r);
+      return r;
+    };
+    for (int k = 0; k < nBefore; ++k) {
+      const auto r = next();
+      got.add(r.first, r.second);
+    }
+    got.putInOrder();
+    for (int k = 0; k < nMine; ++k) {
+      const auto r = next();
+      got.add(r.first, r.second);
+    }
+    for (int k = 0; k < nMore; ++k) {
+      const auto r = next();
+      more.add(r.first, r.second);
+    }
+    got.putInOrder(std::move(more));
+    ASSERT_EQ(sequence(got), std::vector<Ratios::value_type>(want.begin(), want.end()))
+        << nBefore << " " << nMine << " " << nMore;
+    for (const auto& [names, numbers] : got) ASSERT_EQ(numbers.data()[numbers.size()], '\0');
+  }
+}
+
 TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
   std::mt19937 rng(8);
   for (int round = 0; round < 200; ++round) {
