@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <cstdint>
 #include <iostream>
@@ -15,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/helper_thread.h"
 #include "base/show_mmap.h"
 #include "base/text_order.h"
 #include "input/text.h"
@@ -101,7 +100,6 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
   // same messages, for the same statement, in the same order. Where a ratio
   // statement follows what the helper left, it loads the whole second piece
   // itself, so that equal lists keep the order in which they were given.
-  if (std::thread::hardware_concurrency() < 2) return false;
   const std::string_view first = text.substr(0, second);
   const std::string_view rest = text.substr(second);
   struct Stop {};
@@ -163,14 +161,8 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
       tail.clear();
     }
   };
-  std::thread helper;
-  try {
-    helper = std::thread(help);
-  } catch (const std::system_error&) {  // no thread
-    return false;
-  } catch (const std::bad_alloc&) {  // no room for its state
-    return false;
-  }
+  std::thread helper = startHelper(help);
+  if (!helper.joinable()) return false;
   // However this function is left through an exception (a stop handler
   // that throws included), the helper is told to stop and joined before the
   // text goes. A stop handler that ends the process does not wait for it:

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <system_error>
 #include <thread>
 
+#include "base/helper_thread.h"
 #include "base/text_order.h"
 
 namespace choice {
@@ -19,19 +18,12 @@ namespace {
 constexpr std::size_t kTwoCoresFrom = std::size_t{1} << 15;
 
 // Runs there on a second thread and here on this one, and returns once both
-// are done; returns false, having run neither, when no second core is there
-// or no thread can be started (a limit on threads or on address space).
+// are done; returns false, having run neither, when no second thread can be
+// started (startHelper).
 template <typename There, typename Here>
 bool onTwoCores(There there, Here here) {
-  if (std::thread::hardware_concurrency() < 2) return false;
-  std::thread helper;
-  try {
-    helper = std::thread(there);
-  } catch (const std::system_error&) {  // no thread
-    return false;
-  } catch (const std::bad_alloc&) {  // no room for its state
-    return false;
-  }
+  std::thread helper = startHelper(there);
+  if (!helper.joinable()) return false;
   here();
   helper.join();
   return true;
