@@ -46,6 +46,11 @@ bool prepareHeap(std::size_t bytes) {
   // the top of the heap is never handed back during the run.
   if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0) return false;
   if (mallopt(M_TRIM_THRESHOLD, INT32_MAX) == 0) return false;
+  // Helper threads allocate from this heap too, rather than from one of
+  // their own, whose memory, never handed back, would stay out of reach
+  // for the rest of the run once they are done. They allocate little at a
+  // time (growing arrays), so the shared lock costs nothing measurable.
+  if (mallopt(M_ARENA_MAX, 1) == 0) return false;
 
   // An allocation larger than all free memory of the heap makes it grow by
   // the pad now; released again, it leaves a top of about `bytes` untouched

@@ -1,6 +1,7 @@
 // Starting a second thread for work that can also be done on this one.
 #pragma once
 
+#include <atomic>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -22,5 +23,30 @@ std::thread startHelper(F f) {
   }
   return {};
 }
+
+// A helper thread that is told to give up and is joined when the scope
+// holding it is left before join() (an exception passing through), so that
+// it never outlives what it works on. The helper reads giveUp now and then
+// and returns soon after it is set.
+class JoinedHelper {
+ public:
+  JoinedHelper(std::thread thread, std::atomic<bool>& giveUp)
+      : thread_(std::move(thread)), giveUp_(giveUp) {}
+  ~JoinedHelper() {
+    if (!thread_.joinable()) return;
+    giveUp_.store(true, std::memory_order_relaxed);
+    thread_.join();
+  }
+  JoinedHelper(const JoinedHelper&) = delete;
+  JoinedHelper& operator=(const JoinedHelper&) = delete;
+
+  // False when startHelper started none.
+  bool running() const { return thread_.joinable(); }
+  void join() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool>& giveUp_;
+};
 
 }  // namespace choice

@@ -118,6 +118,31 @@ void PairRatios::add(std::string_view names, const std::vector<double>& numbers)
   numbersStart_.push_back(numbers_.size());
 }
 
+void PairRatios::add(PairRatios&& later) {
+  if (later.listOf_.empty()) return;
+  const Numbering& theirs = *later.numbering_;
+  std::vector<std::uint32_t> number(theirs.size());
+  for (std::uint32_t x = 0; x < theirs.size(); ++x)
+    number[x] = numbering_->number(theirs.nameOf(x));
+
+  const std::size_t ids = ids_.size();
+  const auto lists = static_cast<std::uint32_t>(listStart_.size() - 1);
+  const std::size_t numbers = numbers_.size();
+  ids_.reserve(ids + later.ids_.size());
+  for (const std::uint32_t id : later.ids_) ids_.push_back(number[id]);
+  listStart_.reserve(listStart_.size() + later.listStart_.size() - 1);
+  for (std::size_t l = 1; l < later.listStart_.size(); ++l)
+    listStart_.push_back(ids + later.listStart_[l]);
+  listOf_.reserve(listOf_.size() + later.listOf_.size());
+  for (const std::uint32_t list : later.listOf_) listOf_.push_back(lists + list);
+  numbers_.insert(numbers_.end(), later.numbers_.begin(), later.numbers_.end());
+  numbersStart_.reserve(numbersStart_.size() + later.numbersStart_.size() - 1);
+  for (std::size_t k = 1; k < later.numbersStart_.size(); ++k)
+    numbersStart_.push_back(numbers + later.numbersStart_[k]);
+  listPairs_ = addSaturated(listPairs_, later.listPairs_);
+  previous_ = later.previous_;
+}
+
 void PairRatios::prefetch(std::string_view names) const {
   if (!numbering_) return;
   forEachPiece(names, ':', [this](std::string_view name) { numbering_->prefetch(name); });

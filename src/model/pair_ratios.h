@@ -48,6 +48,14 @@ class PairRatios {
   // each other, lists sharing their first names close together) have their
   // names looked up least often.
   void add(std::string_view names, const std::vector<double>& numbers);
+  // Adds the statements added to later, behind those added here, as adding
+  // them here one by one would (later's names numbered here); leaves later
+  // to be discarded. later must have the same log base. Where its first
+  // list is the last one added here, that list counts twice towards the
+  // pairs that choose the layout (kChosen); the products are the same. Two
+  // objects can take the two halves of the statements on two threads and
+  // then be joined here.
+  void add(PairRatios&& later);
   // Fetches what looking up names will read into the cache, for a statement
   // a few ahead of the one added next; changes nothing.
   void prefetch(std::string_view names) const;

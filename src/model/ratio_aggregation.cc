@@ -3,15 +3,19 @@
 // flow is the difference of the two numbers.
 #include "model/choice.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/helper_thread.h"
 #include "base/name_index.h"
 #include "base/show_mmap.h"
 #include "base/stop.h"
@@ -23,45 +27,128 @@ namespace choice {
 
 namespace {
 
-// The items of a ratio statement's number list, converted like every number
-// of the project file ("2x" reads as 2). An item that is no number or lies
-// outside the range of a double ends the run, naming the item and the
-// statement. Each item is converted where it stands in the list: the
-// conversion stops at the ':' that ends it, as no number contains a ':', or
-// at the zero byte that follows numbers in memory (RatioStatements).
-void ratioNumbers(std::string_view names, std::string_view numbers,
-                  std::vector<double>& values) {
+// The items of a ratio statement's number list into values, converted like
+// every number of the project file ("2x" reads as 2). Each item is
+// converted where it stands in the list: the conversion stops at the ':'
+// that ends it, as no number contains a ':', or at the zero byte that
+// follows numbers in memory (RatioStatements). Stops at the first item that
+// is no number or lies outside the range of a double and returns its status,
+// the item in bad.
+NumberStatus readNumbers(std::string_view numbers, std::vector<double>& values,
+                         std::string_view& bad) {
   values.clear();
+  NumberStatus status = NumberStatus::kOk;
   forEachPiece(numbers, ':', [&](std::string_view item) {
+    if (status != NumberStatus::kOk) return;
     double x = 0.0;
-    const NumberStatus status = parseNumber(item.data(), x);
+    status = parseNumber(item.data(), x);
     if (status != NumberStatus::kOk) {
-      std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
-                                                        : "  Ratio value is out of range: '")
-                << item << "'" << "\n"
-                << "    - in ratio '" << names << "=" << numbers << "'" << "\n";
-      choice::stopRun();
+      bad = item;
+    } else {
+      values.push_back(x);
     }
-    values.push_back(x);
   });
+  return status;
 }
 
-// Hands every statement to pairs in the order of statements, its numbers
-// read and tested first, so that a bad number ends the run with the message
-// of its statement before any later statement is read, then multiplies the
-// ratios, going on from the pairs of choice.
-void aggregateStatements(Choice& choice, const RatioStatements& statements, PairRatios& pairs) {
+// The same, where an item that is no number or lies outside the range of a
+// double ends the run, naming the item and the statement.
+void ratioNumbers(std::string_view names, std::string_view numbers,
+                  std::vector<double>& values) {
+  std::string_view item;
+  const NumberStatus status = readNumbers(numbers, values, item);
+  if (status != NumberStatus::kOk) {
+    std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
+                                                      : "  Ratio value is out of range: '")
+              << item << "'" << "\n"
+              << "    - in ratio '" << names << "=" << numbers << "'" << "\n";
+    choice::stopRun();
+  }
+}
+
+// From this many statements on, the second half of them is read on a second
+// core while this one reads the first.
+constexpr std::size_t kTwoCoresFrom = 32768;
+
+// Hands the statements from, from + 1, ... before to to pairs in their
+// order, its numbers read and tested first, so that a bad number ends the
+// run with the message of its statement before any later statement is read.
+void addStatements(Choice& choice, const RatioStatements& statements, std::size_t from,
+                   std::size_t to, PairRatios& pairs) {
   // The names of a statement a few ahead are fetched while this one is
   // read, so that their look-up does not wait on memory.
   constexpr std::size_t kAhead = 8;
   std::vector<double> numbers;
-  for (std::size_t k = 0; k < statements.size(); ++k) {
-    if (k + kAhead < statements.size()) pairs.prefetch(statements[k + kAhead].first);
+  for (std::size_t k = from; k < to; ++k) {
+    if (k + kAhead < to) pairs.prefetch(statements[k + kAhead].first);
     const auto [left, right] = statements[k];
     ratioNumbers(left, right, numbers);
     choice.testRatio(numbers);
     pairs.add(left, numbers);
   }
+}
+
+// The same on a helper thread, without a word: stops before the first
+// statement that addStatements would refuse (or when told to give up) and
+// returns where it stopped.
+std::size_t addStatementsQuietly(const RatioStatements& statements, std::size_t from,
+                                 std::size_t to, PairRatios& pairs,
+                                 const std::atomic<bool>& giveUp) {
+  constexpr std::size_t kAhead = 8;
+  std::vector<double> numbers;
+  std::string_view bad;
+  for (std::size_t k = from; k < to; ++k) {
+    if (k % 4096 == 0 && giveUp.load(std::memory_order_relaxed)) return k;
+    if (k + kAhead < to) pairs.prefetch(statements[k + kAhead].first);
+    const auto [left, right] = statements[k];
+    if (readNumbers(right, numbers, bad) != NumberStatus::kOk ||
+        std::find(numbers.begin(), numbers.end(), 0.0) != numbers.end())
+      return k;
+    pairs.add(left, numbers);
+  }
+  return to;
+}
+
+// Hands every statement to pairs in the order of statements (addStatements),
+// then multiplies the ratios, going on from the pairs of choice. Many
+// statements are read on two cores: a helper adds the second half to pairs
+// of its own, which are then joined to these; where it stopped before the
+// end, this thread goes on from there and gives the message of the first
+// bad statement, as it would on its own.
+void aggregateStatements(Choice& choice, const RatioStatements& statements, double logbase,
+                         PairRatios& pairs) {
+  const std::size_t n = statements.size();
+  // The halves meet where a list of names changes: equal lists, next to
+  // each other in key order, are looked up once on one side.
+  std::size_t half = n / 2;
+  while (half > 0 && half < n && statements[half].first == statements[half - 1].first) ++half;
+  bool done = false;
+  if (n >= kTwoCoresFrom && half < n) {
+    PairRatios later(logbase);
+    std::atomic<bool> giveUp{false};
+    bool failed = false;  // no room for the helper's pairs
+    std::size_t stopped = half;
+    JoinedHelper helper(startHelper([&] {
+                          try {
+                            stopped = addStatementsQuietly(statements, half, n, later, giveUp);
+                          } catch (const std::bad_alloc&) {
+                            failed = true;
+                          }
+                        }),
+                        giveUp);
+    if (helper.running()) {
+      addStatements(choice, statements, 0, half, pairs);
+      helper.join();
+      if (failed) {
+        stopped = half;
+      } else {
+        pairs.add(std::move(later));
+      }
+      addStatements(choice, statements, stopped, n, pairs);
+      done = true;
+    }
+  }
+  if (!done) addStatements(choice, statements, 0, n, pairs);
   pairs.aggregate(choice.getAggratio(), choice.getAggflow());
 }
 
@@ -88,7 +175,7 @@ void Choice::aggregateRatio(const RatioStatements& statements) {
   // are multiplied in flat arrays indexed by the pair (PairRatios), going on
   // from the pairs already in aggratio_, and then written back, in order.
   PairRatios pairs(logbase_);
-  aggregateStatements(*this, statements, pairs);
+  aggregateStatements(*this, statements, logbase_, pairs);
   std::cout << '\n';
   const std::vector<std::string_view>& names = pairs.names();
   std::map<std::pair<std::string, std::string>, double> ratios;
@@ -105,7 +192,7 @@ void Choice::aggregateRatio(const RatioStatements& statements) {
 
 void Choice::aggregateRatioEdges(const RatioStatements& statements) {
   PairRatios pairs(logbase_);
-  aggregateStatements(*this, statements, pairs);
+  aggregateStatements(*this, statements, logbase_, pairs);
   std::cout << '\n';
 
   // What loadRatioEdges does with the map, pair by pair in the same order,

@@ -254,6 +254,29 @@ TEST(RatioEquivalence, ArcsStraightFromTheStatementsAsTheStepByStepVersion) {
   }
 }
 
+TEST(RatioEquivalence, ManyStatementsAsTheStepByStepVersion) {
+  // Enough statements to be read on two cores: the whole pool, and a pool of
+  // three names whose equal lists run across the middle.
+  std::mt19937 rng(5150);
+  for (const int poolSize : {static_cast<int>(kPool.size()), 3}) {
+    const Statements statements = randomStatements(rng, 40000, poolSize);
+    const std::string input = "40000 statements over " + std::to_string(poolSize) + " names";
+
+    Literal want;
+    literalRun(statements, kVertices, want);
+
+    ChoiceProbe edges(kVertices);
+    const std::string out = captureStdout([&] { edges.aggregateRatioEdges(statements); });
+    EXPECT_EQ(out, want.out) << input;
+    expectSameArcs(edges, want, input);
+
+    ChoiceProbe maps(kVertices);
+    captureStdout([&] { maps.aggregateRatio(statements); });
+    expectSameMap(maps.getAggratio(), want.ratio, input);
+    expectSameMap(maps.aggflow(), want.flow, input);
+  }
+}
+
 // PairRatios on statements of valid numbers, going on from the maps ratio
 // and flow; its pairs written back into them. The pairs must come in
 // ascending order of their names. Returns whether the pairs were kept in
@@ -316,6 +339,59 @@ TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
       EXPECT_EQ(pairRatiosRun(second, layout, ratio, flow, where), table) << where;
       expectSameMap(ratio, want.ratio, where);
       expectSameMap(flow, want.flow, where);
+    }
+  }
+}
+
+TEST(RatioEquivalence, PairsJoinedFromTwoObjectsAsFromOne) {
+  // The statements cut in three at random: the first part added to one
+  // object, the second to another that is then joined to it, the third
+  // added one by one after the join (its lists sharing their beginnings
+  // with the joined part's last). Either part may be empty, and the cut may
+  // fall between equal lists.
+  std::mt19937 rng(8080);
+  auto numbersOf = [](const std::string& right) {
+    std::vector<double> numbers;
+    for (const std::string& item : quorvelS(right).split(':')) {
+      double x = 0;
+      parseNumber(item, x);
+      numbers.push_back(x);
+    }
+    return numbers;
+  };
+  for (int round = 0; round < 200; ++round) {
+    const int poolSize = (round % 3 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements statements =
+        randomStatements(rng, std::uniform_int_distribution<int>(0, 60)(rng), poolSize);
+    const std::vector<std::pair<std::string, std::string>> list(statements.begin(),
+                                                                statements.end());
+    std::uniform_int_distribution<std::size_t> cut(0, list.size());
+    std::size_t first = cut(rng);
+    std::size_t second = cut(rng);
+    if (first > second) std::swap(first, second);
+    const std::string input = describe(statements) + "cut at " + std::to_string(first) + ", " +
+                              std::to_string(second);
+
+    Literal want;
+    literalRun(statements, kVertices, want);
+    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+      PairRatios pairs(2.0);
+      PairRatios later(2.0);
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (k == second) pairs.add(std::move(later));
+        (k >= first && k < second ? later : pairs).add(list[k].first, numbersOf(list[k].second));
+      }
+      if (second == list.size()) pairs.add(std::move(later));
+      PairMap ratio;
+      PairMap flow;
+      pairs.aggregate(ratio, flow, layout);
+      pairs.forEachPair([&](std::uint32_t a, std::uint32_t b, double r, const double* f) {
+        const std::pair<std::string, std::string> key(pairs.names()[a], pairs.names()[b]);
+        ratio.emplace(key, r);
+        if (f != nullptr) flow.emplace(key, *f);
+      });
+      expectSameMap(ratio, want.ratio, input);
+      expectSameMap(flow, want.flow, input);
     }
   }
 }

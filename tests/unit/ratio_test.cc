@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/stop.h"
 #include "input/txt_choice.h"
 #include "model/choice.h"
 #include "unit/child_run.h"
@@ -99,6 +100,57 @@ TEST(AggregateRatio, BadNumbersStopBeforeAnyRatio) {
     EXPECT_TRUE(r.exited) << input;
     EXPECT_EQ(r.status, 0) << input;
     EXPECT_EQ(r.out, c.out) << input;
+  }
+}
+
+TEST(AggregateRatio, ManyStatementsStopAtTheFirstBadOne) {
+  // Enough statements to be read on two cores, the first half here and the
+  // second on a helper; whichever half the bad statements lie in, the
+  // message is that of the first of them in key order, as on one core. The
+  // statements sort as numbered: s00000:t, s00001:t, ...
+  const int n = 40000;
+  auto names = [](int k) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "s%05d:t", k);
+    return std::string(buffer);
+  };
+  const char* const zero = "2:0";
+  const char* const word = "2:x";
+  const std::string zeroMessage =
+      "\nRatio: [2,0]\nhas zero values. Do not know how to treat that situation.\n";
+  auto wordMessage = [&](int k) {
+    return "  Ratio value is not a number: 'x'\n    - in ratio '" + names(k) + "=2:x'\n";
+  };
+  const struct {
+    const char* where;
+    std::vector<std::pair<int, const char*>> bad;
+    std::string out;
+  } cases[] = {
+      {"first half", {{100, word}}, wordMessage(100)},
+      {"second half", {{30000, zero}}, zeroMessage},
+      {"both halves", {{100, zero}, {30000, word}}, zeroMessage},
+      {"second half twice", {{30000, word}, {30001, zero}}, wordMessage(30000)},
+      {"last of the first half", {{n / 2 - 1, word}}, wordMessage(n / 2 - 1)},
+      {"first of the second half", {{n / 2, word}}, wordMessage(n / 2)},
+      {"last statement", {{n - 1, zero}}, zeroMessage},
+  };
+  for (const auto& c : cases) {
+    Statements statements;
+    for (int k = 0; k < n; ++k) statements.emplace(names(k), "3:" + std::to_string(k % 5 + 1));
+    for (const auto& [k, numbers] : c.bad) statements.find(names(k))->second = numbers;
+    // The program's handler ends the run, a throwing one leaves it.
+    const ChildResult r =
+        runInChild([&] { TestChoice({"t"}).aggregateRatioEdges(statements); });
+    EXPECT_TRUE(r.exited) << c.where;
+    EXPECT_EQ(r.status, 0) << c.where;
+    EXPECT_EQ(r.out, c.out) << c.where;
+    try {
+      InputErrorScope scope;
+      TestChoice({"t"}).aggregateRatio(statements);
+      ADD_FAILURE() << c.where << ": no stop";
+    } catch (const InputError& e) {
+      EXPECT_EQ(e.what(), c.out) << c.where;
+    }
   }
 }
 
