@@ -2,15 +2,18 @@
 #include "model/display.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <locale>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "base/helper_thread.h"
 #include "model/edgelist.h"
 
 namespace choice {
@@ -26,33 +29,78 @@ bool defaultFormat(const std::ostream& out) {
          out.precision() == 6 && out.width() == 0 && out.getloc() == std::locale::classic();
 }
 
-// Writes the elements of c with sep after every one but the last, each
-// formatted by put into a buffer that goes to standard output in large
-// pieces. put(x, p) writes x at p and returns the end.
-template <typename T, typename Put>
-void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
+// The elements of c from `from` to before `to`, each formatted by put and
+// with sep before every one but the first of c, handed to write in pieces of
+// about kChunk bytes. put(x, p) writes x at p and returns the end.
+template <typename T, typename Put, typename Write>
+void formatPieces(const std::vector<T>& c, std::size_t from, std::size_t to, const char* sep,
+                  Put put, Write write) {
   constexpr std::size_t kChunk = 1 << 16;
   constexpr std::size_t kLongest = 64;  // an int or a double in general form
   const std::size_t seplen = std::strlen(sep);
-  // Room for the whole list when it is short, for one chunk otherwise; not
-  // filled beforehand, as every byte sent is written first.
-  const std::size_t room =
-      std::min(kChunk, c.size() * (kLongest + seplen)) + kLongest + seplen;
+  // Room for the whole stretch when it is short, for one chunk otherwise;
+  // not filled beforehand, as every byte handed on is written first.
+  const std::size_t room = std::min(kChunk, (to - from) * (kLongest + seplen)) + kLongest + seplen;
   const std::unique_ptr<char[]> buffer(new char[room]);
   char* const begin = buffer.get();
   char* p = begin;
-  for (std::size_t i = 0; i < c.size(); ++i) {
+  for (std::size_t i = from; i < to; ++i) {
     if (i > 0) {
       std::memcpy(p, sep, seplen);
       p += seplen;
     }
     p = put(c[i], p);
     if (static_cast<std::size_t>(p - begin) >= kChunk) {
-      std::cout.write(begin, p - begin);
+      if (!write(begin, p)) return;
       p = begin;
     }
   }
-  std::cout.write(begin, p - begin);
+  write(begin, p);
+}
+
+// From this many elements on, a helper formats the second half of a list
+// into a text of its own while this thread writes the first.
+constexpr std::size_t kTwoCoresFrom = 65536;
+
+// Writes the elements of c with sep after every one but the last, each
+// formatted by put, to standard output in large pieces.
+template <typename T, typename Put>
+void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
+  const auto toOutput = [](const char* begin, const char* end) {
+    std::cout.write(begin, end - begin);
+    return true;
+  };
+  const std::size_t n = c.size();
+  if (n >= kTwoCoresFrom) {
+    const std::size_t half = n / 2;
+    std::string later;
+    std::atomic<bool> giveUp{false};
+    bool failed = false;  // no room for the helper's text
+    JoinedHelper helper(startHelper([&] {
+                          try {
+                            later.reserve((n - half) * 12);
+                            formatPieces(c, half, n, sep, put,
+                                         [&](const char* begin, const char* end) {
+                                           later.append(begin, end);
+                                           return !giveUp.load(std::memory_order_relaxed);
+                                         });
+                          } catch (const std::bad_alloc&) {
+                            failed = true;
+                          }
+                        }),
+                        giveUp);
+    if (helper.running()) {
+      formatPieces(c, 0, half, sep, put, toOutput);
+      helper.join();
+      if (failed) {
+        formatPieces(c, half, n, sep, put, toOutput);
+      } else {
+        std::cout.write(later.data(), static_cast<std::streamsize>(later.size()));
+      }
+      return;
+    }
+  }
+  formatPieces(c, 0, n, sep, put, toOutput);
 }
 
 }  // namespace

@@ -64,6 +64,28 @@ TEST(BulkPrint, DoublesAsTheStreamWritesThem) {
   }
 }
 
+TEST(BulkPrint, LongListsWrittenInTwoHalvesAsOne) {
+  // Long lists are formatted in two halves on two cores: the texts meet
+  // with one separator, of any length, wherever the middle falls.
+  std::mt19937_64 rng(91);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (const std::size_t size : {65535, 65536, 150001}) {
+    std::vector<double> v(size);
+    for (double& x : v) x = normal(rng) * std::pow(10.0, static_cast<int>(rng() % 40) - 20);
+    std::vector<int> ints(size);
+    for (int& x : ints) x = static_cast<int>(rng());
+    for (const char* sep : {",", ", "}) {
+      const std::string where = std::to_string(size) + " elements, separator '" + sep + "'";
+      EXPECT_EQ(captureStdout([&] { cprint(v, sep); }),
+                captureStdout([&] { cprint<std::vector<double>>(v, sep); }))
+          << where;
+      EXPECT_EQ(captureStdout([&] { cprint(ints, sep); }),
+                captureStdout([&] { cprint<std::vector<int>>(ints, sep); }))
+          << where;
+    }
+  }
+}
+
 TEST(BulkPrint, IntegersAndNamesAsTheStreamWritesThem) {
   const std::vector<int> ints = {0, 1, -1, 42, std::numeric_limits<int>::max(),
                                  std::numeric_limits<int>::min()};
