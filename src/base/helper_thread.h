@@ -24,6 +24,18 @@ std::thread startHelper(F f) {
   return {};
 }
 
+// Runs there on a second thread and here on this one, and returns once both
+// are done; returns false, having run neither, when no second thread can be
+// started (startHelper). here must not throw.
+template <typename There, typename Here>
+bool onTwoCores(There there, Here here) {
+  std::thread helper = startHelper(std::move(there));
+  if (!helper.joinable()) return false;
+  here();
+  helper.join();
+  return true;
+}
+
 // A helper thread that is told to give up and is joined when the scope
 // holding it is left before join() (an exception passing through), so that
 // it never outlives what it works on. The helper reads giveUp now and then

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "base/two_core_sort.h"
 
 namespace choice {
 
@@ -174,7 +177,7 @@ void PairRatios::forEachPair(Visit&& visit) const {
   // The cells sorted by their pairs: (key, cell) records.
   std::vector<std::pair<std::uint64_t, std::size_t>> order(key_.size());
   for (std::size_t c = 0; c < key_.size(); ++c) order[c] = {key_[c], c};
-  std::sort(order.begin(), order.end());
+  sortOnTwoCores(order, std::less<>());
   for (const auto& [k, c] : order) {
     visitFlow(c, k, flow);
     visit(static_cast<std::uint32_t>(k >> 32), static_cast<std::uint32_t>(k), ratio_[c], flow);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "base/helper_thread.h"
 #include "base/text_order.h"
@@ -16,18 +15,6 @@ namespace {
 // Fewer statements are sorted on one core: starting a thread costs about as
 // much as sorting a few thousand.
 constexpr std::size_t kTwoCoresFrom = std::size_t{1} << 15;
-
-// Runs there on a second thread and here on this one, and returns once both
-// are done; returns false, having run neither, when no second thread can be
-// started (startHelper).
-template <typename There, typename Here>
-bool onTwoCores(There there, Here here) {
-  std::thread helper = startHelper(there);
-  if (!helper.joinable()) return false;
-  here();
-  helper.join();
-  return true;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "model/display.h"
 #include "model/flow.h"
+#include "base/helper_thread.h"
 #include "base/stop.h"
 
 namespace choice {
@@ -58,17 +59,31 @@ void Flow::setTopology() {
     adjin_[v].reserve(nin[v]);
     adj_[v].reserve(nout[v] + nin[v]);
   }
-  for (std::uint64_t e = 0; e < enum_; ++e) {
-    const int h = idxin_[e];
-    const int t = idxout_[e];
-    adjout_[t].push_back(h);
-    adjin_[h].push_back(t);
-    adj_[h].push_back(t);
-    adj_[t].push_back(h);
-    div[h] += df_[e];
-    has_arc[h] = 1;
-    div[t] -= df_[e];
-    has_arc[t] = 1;
+  // The lists are sized, so filling them allocates nothing; on many arcs a
+  // helper fills the undirected lists while this thread fills the rest,
+  // each list in arc order either way.
+  const auto fillUndirected = [this] {
+    for (std::uint64_t e = 0; e < enum_; ++e) {
+      adj_[idxin_[e]].push_back(idxout_[e]);
+      adj_[idxout_[e]].push_back(idxin_[e]);
+    }
+  };
+  const auto fillDirected = [this, &div, &has_arc] {
+    for (std::uint64_t e = 0; e < enum_; ++e) {
+      const int h = idxin_[e];
+      const int t = idxout_[e];
+      adjout_[t].push_back(h);
+      adjin_[h].push_back(t);
+      div[h] += df_[e];
+      has_arc[h] = 1;
+      div[t] -= df_[e];
+      has_arc[t] = 1;
+    }
+  };
+  constexpr std::uint64_t kTwoCoresFrom = 65536;
+  if (enum_ < kTwoCoresFrom || !onTwoCores(fillUndirected, fillDirected)) {
+    fillUndirected();
+    fillDirected();
   }
   for (std::size_t v = 0; v < nlists; ++v) {
     if (has_arc[v]) divergence_.insert_or_assign(divergence_.end(), static_cast<int>(v), div[v]);

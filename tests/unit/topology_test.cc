@@ -2,7 +2,10 @@
 // vertices and the completeness test.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <numeric>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -45,6 +48,46 @@ TEST(Topology, DivergencesSumToZero) {
   for (const auto& [v, d] : flow->getDivergence()) sum += d;
   EXPECT_NEAR(sum, 0.0, 1e-12);
   EXPECT_EQ(flow->getDivergence().count(9), 0u);  // vertex 9 has no arc
+}
+
+TEST(Topology, ManyArcsAsArcByArc) {
+  // Enough arcs for the lists to be filled on two cores: every list in arc
+  // order, repeated arcs included, and every divergence
+  // summed in arc order (compared bit for bit).
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> vertex(0, 2999);
+  std::normal_distribution<double> flow(0.0, 3.0);
+  std::vector<Arc> arcs;
+  for (int k = 0; k < 80000; ++k) {
+    if (k % 50 == 1) {  // the arc before, again
+      arcs.push_back({arcs.back().tail, arcs.back().head, flow(rng)});
+      continue;
+    }
+    const int t = vertex(rng);
+    arcs.push_back({t, (t + 1 + vertex(rng) % 2999) % 3000, flow(rng)});
+  }
+  auto built = buildFlow(3001, arcs);  // vertex 3000 has no arc
+  built->setTopology();
+  Lists out(3002);
+  Lists in(3002);
+  Lists both(3002);
+  std::map<int, double> divergence;
+  for (const Arc& arc : arcs) {
+    const int h = arc.head;
+    const int t = arc.tail;
+    out[t].push_back(h);
+    in[h].push_back(t);
+    both[h].push_back(t);
+    both[t].push_back(h);
+    divergence[h] += arc.flow;
+    divergence[t] -= arc.flow;
+  }
+  EXPECT_EQ(built->getAdjout(), out);
+  EXPECT_EQ(built->getAdjin(), in);
+  EXPECT_EQ(built->getAdj(), both);
+  ASSERT_EQ(built->getDivergence().size(), divergence.size());
+  for (const auto& [v, d] : divergence)
+    EXPECT_EQ(std::memcmp(&built->getDivergence().at(v), &d, sizeof d), 0) << "vertex " << v;
 }
 
 TEST(Topology, RefusesArcsThatAreNotLoaded) {

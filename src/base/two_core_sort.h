@@ -1,0 +1,37 @@
+// Sorting a long list on two cores.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+#include "base/helper_thread.h"
+
+namespace choice {
+
+// Sorts v by less, which must be a total order (no two elements of v
+// equivalent), so that there is one sorted order and v ends in the order
+// std::sort gives. From `from` elements on, a helper sorts the first half
+// while this thread sorts the second, and the halves are merged (taking
+// room for a copy of v).
+template <typename T, typename Less>
+void sortOnTwoCores(std::vector<T>& v, Less less, std::size_t from = 65536) {
+  const std::size_t n = v.size();
+  if (n >= from) {
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    if (onTwoCores([&] { std::sort(v.begin(), middle, less); },
+                   [&] { std::sort(middle, v.end(), less); })) {
+      std::vector<T> merged;
+      merged.reserve(n);
+      std::merge(std::make_move_iterator(v.begin()), std::make_move_iterator(middle),
+                 std::make_move_iterator(middle), std::make_move_iterator(v.end()),
+                 std::back_inserter(merged), less);
+      v.swap(merged);
+      return;
+    }
+  }
+  std::sort(v.begin(), v.end(), less);
+}
+
+}  // namespace choice
