@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/two_core_sort.h"
+
 namespace choice {
 
 // Title (width tw) and ":" on one line, then one "key -> value" line per entry
@@ -37,11 +39,12 @@ void showSortedMap(std::ostream& out, const std::map<K, V>& m, const std::string
                    int kw) {
   if (!title.empty()) out << std::setw(tw) << title << " (sorted):" << '\n';
   // The entries are sorted by reference, not copied: the keys differ, so the
-  // order is a total one and the same whichever way the sort goes.
+  // order is a total one and the same whichever way the sort goes (on two
+  // cores for many entries).
   std::vector<const typename std::map<K, V>::value_type*> entries;
   entries.reserve(m.size());
   for (const auto& entry : m) entries.push_back(&entry);
-  std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+  sortOnTwoCores(entries, [](const auto* a, const auto* b) {
     const bool a_nan = a->second != a->second;
     const bool b_nan = b->second != b->second;
     if (a_nan != b_nan) return b_nan;

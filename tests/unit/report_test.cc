@@ -1,9 +1,13 @@
 // Weight and potential reports, the map printers and the affine rescaling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iomanip>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +121,30 @@ TEST(MapPrinters, ShowMapAndShowSortedMap) {
   const std::map<std::string, double> with_nan{{"a", 1.0}, {"b", nan}, {"c", 2.0}};
   const std::string out = captureStdout([&] { showSortedMap(with_nan, "", 0, 1); });
   EXPECT_EQ(out.substr(0, 14), "c -> 2\na -> 1\n") << out;
+}
+
+TEST(MapPrinters, ManyEntriesSortedByValueThenKey) {
+  // Enough entries to be sorted on two cores, with few distinct values
+  // (ties broken by the key, descending), zeros of both signs (equal) and
+  // values that are not numbers (last). The order expected is built value
+  // by value.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> values = {3.5, -1.0, 0.0, -0.0, nan, 2.0, 1e-300};
+  std::map<std::string, double> m;
+  for (int k = 0; k < 70000; ++k)
+    m.emplace("k" + std::to_string(k * 7919 % 70001), values[static_cast<std::size_t>(k) % 7]);
+  std::map<double, std::vector<std::string>, std::greater<>> byValue;  // 0 and -0 together
+  std::vector<std::string> notANumber;
+  for (const auto& [key, value] : m) (value != value ? notANumber : byValue[value]).push_back(key);
+  std::ostringstream want;
+  want << "   T (sorted):\n";
+  auto lines = [&](std::vector<std::string>& keys) {
+    std::sort(keys.rbegin(), keys.rend());
+    for (const std::string& key : keys) want << std::setw(3) << key << " -> " << m.at(key) << "\n";
+  };
+  for (auto& [value, keys] : byValue) lines(keys);
+  lines(notANumber);
+  EXPECT_EQ(captureStdout([&] { showSortedMap(m, "T", 4, 3); }), want.str());
 }
 
 TEST(MapPrinters, AffineMapTransform) {
