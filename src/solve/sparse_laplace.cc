@@ -9,6 +9,90 @@
 #include <Eigen/OrderingMethods>
 #include <Eigen/SparseCholesky>
 
+#include "base/helper_thread.h"
+
+namespace choice {
+class SymmetricProduct;
+}  // namespace choice
+
+// What Eigen needs to know of SymmetricProduct to multiply by it.
+namespace Eigen {
+namespace internal {
+template <>
+struct traits<choice::SymmetricProduct> : public traits<SparseMatrix<double>> {};
+}  // namespace internal
+}  // namespace Eigen
+
+namespace choice {
+
+// A symmetric sparse matrix, stored whole by columns, as conjugate gradients
+// multiply by it: entry i of the product is column i's dot product with the
+// vector, summed in storage order, as Eigen sums it for the matrix's
+// transpose (which is how it multiplies a symmetric matrix stored whole);
+// so the products, and all that conjugate gradients compute from them, are
+// the same to the bit. With many nonzeros a helper takes the first half of
+// the entries while this thread takes the second.
+class SymmetricProduct : public Eigen::EigenBase<SymmetricProduct> {
+ public:
+  using Scalar = double;
+  using RealScalar = double;
+  using StorageIndex = int;
+  enum {
+    ColsAtCompileTime = Eigen::Dynamic,
+    MaxColsAtCompileTime = Eigen::Dynamic,
+    IsRowMajor = false
+  };
+
+  explicit SymmetricProduct(const Eigen::SparseMatrix<double>& a) : a_(a) {}
+  Eigen::Index rows() const { return a_.rows(); }
+  Eigen::Index cols() const { return a_.cols(); }
+
+  template <typename Rhs>
+  Eigen::Product<SymmetricProduct, Rhs, Eigen::AliasFreeProduct> operator*(
+      const Eigen::MatrixBase<Rhs>& x) const {
+    return Eigen::Product<SymmetricProduct, Rhs, Eigen::AliasFreeProduct>(*this, x.derived());
+  }
+
+  // dst += alpha * A * x.
+  template <typename Dest, typename Rhs>
+  void addProduct(Dest& dst, const Rhs& x, double alpha) const {
+    const auto entries = [&](Eigen::Index from, Eigen::Index to) {
+      for (Eigen::Index i = from; i < to; ++i) {
+        double sum = 0;
+        for (Eigen::SparseMatrix<double>::InnerIterator it(a_, i); it; ++it)
+          sum += it.value() * x.coeff(it.index());
+        dst.coeffRef(i) += alpha * sum;
+      }
+    };
+    const Eigen::Index n = a_.cols();
+    constexpr Eigen::Index kTwoCoresFrom = Eigen::Index{1} << 17;  // nonzeros
+    if (a_.nonZeros() < kTwoCoresFrom ||
+        !onTwoCores([&] { entries(0, n / 2); }, [&] { entries(n / 2, n); }))
+      entries(0, n);
+  }
+
+ private:
+  const Eigen::SparseMatrix<double>& a_;
+};
+
+}  // namespace choice
+
+namespace Eigen {
+namespace internal {
+template <typename Rhs>
+struct generic_product_impl<choice::SymmetricProduct, Rhs, SparseShape, DenseShape, GemvProduct>
+    : generic_product_impl_base<
+          choice::SymmetricProduct, Rhs,
+          generic_product_impl<choice::SymmetricProduct, Rhs, SparseShape, DenseShape, GemvProduct>> {
+  template <typename Dest>
+  static void scaleAndAddTo(Dest& dst, const choice::SymmetricProduct& lhs, const Rhs& rhs,
+                            const double& alpha) {
+    lhs.addProduct(dst, rhs, alpha);
+  }
+};
+}  // namespace internal
+}  // namespace Eigen
+
 namespace choice {
 namespace {
 
@@ -147,7 +231,33 @@ class IterativeSolver {
   bool ok_ = false;
 };
 
-using JacobiCG = IterativeSolver<Eigen::ConjugateGradient<SpMat, Eigen::Lower | Eigen::Upper>>;
+// Conjugate gradients with the inverse of the diagonal as preconditioner:
+// Eigen's ConjugateGradient for a matrix stored whole, step for step, with
+// the products taken by SymmetricProduct.
+class JacobiCG {
+ public:
+  explicit JacobiCG(const SpMat& a) : a_(a) {
+    jacobi_.compute(a);
+    ok_ = jacobi_.info() == Eigen::Success;
+  }
+
+  bool solve(const Eigen::VectorXd& b, Eigen::VectorXd& x, int& iterations) const {
+    if (!ok_) return false;
+    x = Eigen::VectorXd::Zero(a_.cols());
+    Eigen::Index steps = kMaxIterations;
+    double error = kTolerance;
+    Eigen::internal::conjugate_gradient(SymmetricProduct(a_), b, x, jacobi_, steps, error);
+    iterations += static_cast<int>(steps);
+    // Converged, or stopped at the cap close enough.
+    return error <= kAcceptedResidual;
+  }
+
+ private:
+  const SpMat& a_;
+  Eigen::DiagonalPreconditioner<double> jacobi_;
+  bool ok_ = false;
+};
+
 using CholeskyCG = IterativeSolver<Eigen::ConjugateGradient<
     SpMat, Eigen::Lower | Eigen::Upper,
     Eigen::IncompleteCholesky<double, Eigen::Lower, Eigen::AMDOrdering<int>>>>;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/Sparse>
 
 #include "solve/component_solve.h"
@@ -245,6 +246,37 @@ TEST(SparseLaplace, ChoosesTheMethodByShapeAndSolvesTheSystem) {
   const choice::SparseLaplaceResult r =
       choice::solveSparseLaplace(laplacianOf(20000, chain), divergenceOf(20000, chain));
   for (const Arc& a : chain) ASSERT_NEAR(r.x(a.head) - r.x(a.tail), a.flow, 1e-8) << a.tail;
+}
+
+TEST(SparseLaplace, ConjugateGradientsAsEigensOwn) {
+  // The Jacobi step takes its products on two cores for many nonzeros and
+  // must give Eigen's ConjugateGradient result to the bit, with as many
+  // iterations, below and above that size. Vertex 0 is made the hub, so
+  // that it is the one grounded.
+  std::mt19937 rng(12);
+  for (const int n : {3000, 12000}) {
+    std::vector<Arc> arcs = randomComponent(0, n, 10 * n, 0.5, rng);
+    for (int v = 5; v < n; v += 5) arcs.push_back({0, v, 0.25 * (v % 9) - 1.0});
+    const Eigen::SparseMatrix<double> l = laplacianOf(n, arcs);
+    const Eigen::VectorXd b = divergenceOf(n, arcs);
+    const std::string where = std::to_string(n) + " vertices, " +
+                              std::to_string(l.nonZeros()) + " nonzeros";
+
+    choice::SparseLaplace sparse(l);
+    const choice::SparseLaplaceResult r = sparse.solve(b, choice::SparseStep::kJacobi);
+    ASSERT_TRUE(r.ok) << where;
+    ASSERT_EQ(r.step, choice::SparseStep::kJacobi) << where;
+
+    const Eigen::SparseMatrix<double> grounded = l.bottomRightCorner(n - 1, n - 1);
+    Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
+    cg.setTolerance(1e-14);
+    cg.setMaxIterations(1000);
+    cg.compute(grounded);
+    const Eigen::VectorXd want = cg.solve(b.tail(n - 1));
+    EXPECT_EQ(r.iterations, cg.iterations()) << where;
+    EXPECT_EQ(r.x(0), 0.0) << where;
+    for (int v = 1; v < n; ++v) ASSERT_EQ(r.x(v), want(v - 1)) << where << ", vertex " << v;
+  }
 }
 
 // The view of one component on the vertices 0 .. n-1.
