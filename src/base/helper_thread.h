@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -26,13 +27,28 @@ std::thread startHelper(F f) {
 
 // Runs there on a second thread and here on this one, and returns once both
 // are done; returns false, having run neither, when no second thread can be
-// started (startHelper). here must not throw.
+// started (startHelper). An exception from here passes on once the helper
+// is done (one from there is then dropped); one from there alone is thrown
+// here after both are done, as if there had run on this thread.
 template <typename There, typename Here>
 bool onTwoCores(There there, Here here) {
-  std::thread helper = startHelper(std::move(there));
+  std::exception_ptr thrown;
+  std::thread helper = startHelper([&thrown, there = std::move(there)]() mutable {
+    try {
+      there();
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  });
   if (!helper.joinable()) return false;
-  here();
+  try {
+    here();
+  } catch (...) {
+    helper.join();
+    throw;
+  }
   helper.join();
+  if (thrown) std::rethrow_exception(thrown);
   return true;
 }
 

@@ -6,54 +6,141 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "model/display.h"
 #include "model/edgelist.h"
+#include "base/helper_thread.h"
 #include "base/stop.h"
 
 namespace choice {
 
 namespace {
 
-// The positions of keys in ascending (key, position) order. Two stable
-// counting sorts, by the second index and then by the first, when the
-// indices span a range not much larger than the list; a comparison sort
-// otherwise (indices far apart, or negative ones of a list that was never
-// checked).
-std::vector<std::size_t> keyOrder(const std::vector<std::pair<int, int>>& keys) {
-  std::vector<std::size_t> order(keys.size());
-  if (keys.empty()) return order;
-  long long lo = keys[0].first;
-  long long hi = keys[0].first;
-  for (const auto& [a, b] : keys) {
-    lo = std::min<long long>({lo, a, b});
-    hi = std::max<long long>({hi, a, b});
+// The arcs filed under their keys: arc i under (smaller index, larger
+// index), its flow counting negated when its head is the larger one.
+struct FiledArcs {
+  const std::vector<int>& idxin;
+  const std::vector<int>& idxout;
+  const std::vector<double>& df;
+  std::vector<std::pair<int, int>> keys;
+  long long lo = 0;  // the indices' range, over all keys
+  long long hi = -1;
+
+  FiledArcs(const std::vector<int>& in, const std::vector<int>& out, const std::vector<double>& d,
+            std::size_t n)
+      : idxin(in), idxout(out), df(d), keys(n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const int h = idxin[i];
+      const int t = idxout[i];
+      keys[i] = (h < t) ? std::make_pair(h, t) : std::make_pair(t, h);
+    }
+    if (n == 0) return;
+    lo = hi = keys[0].first;
+    for (const auto& [a, b] : keys) {
+      lo = std::min<long long>({lo, a, b});
+      hi = std::max<long long>({hi, a, b});
+    }
   }
-  const long long range = hi - lo + 1;
-  if (range > 4 * static_cast<long long>(keys.size()) + 1024) {
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+
+  // Whether the indices span a range not much larger than the list, so that
+  // counting sorts order it.
+  bool countable() const {
+    return hi - lo + 1 <= 4 * static_cast<long long>(keys.size()) + 1024;
+  }
+};
+
+// The positions of the keys whose first index lies in [from, to), in
+// ascending (key, position) order: two stable counting sorts, by the second
+// index and then by the first, when the keys are countable; a comparison
+// sort otherwise (indices far apart, or negative ones of a list that was
+// never checked).
+std::vector<std::size_t> keyOrder(const FiledArcs& arcs, long long from, long long to) {
+  const auto& keys = arcs.keys;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (keys[i].first >= from && keys[i].first < to) order.push_back(i);
+  if (order.empty()) return order;
+  if (!arcs.countable()) {
     std::sort(order.begin(), order.end(), [&keys](std::size_t x, std::size_t y) {
       return keys[x] != keys[y] ? keys[x] < keys[y] : x < y;
     });
     return order;
   }
-  std::vector<std::size_t> count(static_cast<std::size_t>(range) + 1);
-  std::vector<std::size_t> byTail(keys.size());
-  auto pass = [&](const std::vector<std::size_t>* in, std::vector<std::size_t>& out,
-                  auto part) {
+  const long long lo = arcs.lo;
+  std::vector<std::size_t> count(static_cast<std::size_t>(arcs.hi - lo + 1) + 1);
+  std::vector<std::size_t> byTail(order.size());
+  auto pass = [&](const std::vector<std::size_t>& in, std::vector<std::size_t>& out, auto part) {
     std::fill(count.begin(), count.end(), 0);
-    for (const auto& key : keys) ++count[static_cast<std::size_t>(part(key) - lo) + 1];
+    for (const std::size_t i : in) ++count[static_cast<std::size_t>(part(keys[i]) - lo) + 1];
     for (std::size_t v = 1; v < count.size(); ++v) count[v] += count[v - 1];
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      const std::size_t i = in ? (*in)[k] : k;
-      out[count[static_cast<std::size_t>(part(keys[i]) - lo)]++] = i;
-    }
+    for (const std::size_t i : in) out[count[static_cast<std::size_t>(part(keys[i]) - lo)]++] = i;
   };
-  pass(nullptr, byTail, [](const std::pair<int, int>& key) { return key.second; });
-  pass(&byTail, order, [](const std::pair<int, int>& key) { return key.first; });
+  pass(order, byTail, [](const std::pair<int, int>& key) { return key.second; });
+  pass(byTail, order, [](const std::pair<int, int>& key) { return key.first; });
   return order;
+}
+
+// The merged arcs of the keys whose first index lies in [from, to), in key
+// order: each key's flows added in ascending arc order, starting from 0.
+void mergeKeys(const FiledArcs& arcs, long long from, long long to, bool average,
+               std::vector<int>& heads, std::vector<int>& tails, std::vector<double>& flows) {
+  const auto& keys = arcs.keys;
+  const std::vector<std::size_t> order = keyOrder(arcs, from, to);
+  heads.reserve(heads.size() + order.size());
+  tails.reserve(tails.size() + order.size());
+  flows.reserve(flows.size() + order.size());
+  for (std::size_t k = 0; k < order.size();) {
+    const std::pair<int, int> key = keys[order[k]];
+    double sum = 0;
+    int count = 0;
+    for (; k < order.size() && keys[order[k]] == key; ++k) {
+      const std::size_t i = order[k];
+      // Subtracted rather than added negated: the two differ in the sign
+      // of a flow that is not a number, which shows when it is printed.
+      if (arcs.idxin[i] < arcs.idxout[i])
+        sum += arcs.df[i];
+      else
+        sum -= arcs.df[i];
+      ++count;
+    }
+    heads.push_back(key.first);
+    tails.push_back(key.second);
+    flows.push_back(average ? sum / static_cast<double>(count) : sum);
+  }
+}
+
+// mergeKeys over all keys; from this many arcs on, when they are
+// countable, a helper merges the keys of the first indices below the one
+// that halves the arcs while this thread merges the others, and the
+// helper's arcs come first.
+void mergeAllKeys(const FiledArcs& arcs, bool average, std::vector<int>& heads,
+                  std::vector<int>& tails, std::vector<double>& flows) {
+  constexpr std::size_t kTwoCoresFrom = 65536;
+  const std::size_t n = arcs.keys.size();
+  const long long all = std::numeric_limits<long long>::max();
+  if (n >= kTwoCoresFrom && arcs.countable()) {
+    std::vector<std::size_t> perFirst(static_cast<std::size_t>(arcs.hi - arcs.lo + 1));
+    for (const auto& key : arcs.keys) ++perFirst[static_cast<std::size_t>(key.first - arcs.lo)];
+    long long middle = arcs.lo;
+    for (std::size_t below = 0; below < n / 2; ++middle)
+      below += perFirst[static_cast<std::size_t>(middle - arcs.lo)];
+    std::vector<int> laterHeads;
+    std::vector<int> laterTails;
+    std::vector<double> laterFlows;
+    if (onTwoCores([&] { mergeKeys(arcs, -all, middle, average, heads, tails, flows); },
+                   [&] {
+                     mergeKeys(arcs, middle, all, average, laterHeads, laterTails, laterFlows);
+                   })) {
+      heads.insert(heads.end(), laterHeads.begin(), laterHeads.end());
+      tails.insert(tails.end(), laterTails.begin(), laterTails.end());
+      flows.insert(flows.end(), laterFlows.begin(), laterFlows.end());
+      return;
+    }
+  }
+  mergeKeys(arcs, -all, all, average, heads, tails, flows);
 }
 
 // The merge of aggregate in a table with a cell for every key (a, b), a <= b,
@@ -139,36 +226,8 @@ void Edgelist::aggregate() {
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
-  if (!mergeInTable(idxin_, idxout_, df_, n, average, heads, tails, flows)) {
-    std::vector<std::pair<int, int>> keys(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const int h = idxin_[i];
-      const int t = idxout_[i];
-      keys[i] = (h < t) ? std::make_pair(h, t) : std::make_pair(t, h);
-    }
-    const std::vector<std::size_t> order = keyOrder(keys);
-    heads.reserve(n);
-    tails.reserve(n);
-    flows.reserve(n);
-    for (std::size_t k = 0; k < order.size();) {
-      const std::pair<int, int> key = keys[order[k]];
-      double sum = 0;
-      int count = 0;
-      for (; k < order.size() && keys[order[k]] == key; ++k) {
-        const std::size_t i = order[k];
-        // Subtracted rather than added negated: the two differ in the sign
-        // of a flow that is not a number, which shows when it is printed.
-        if (idxin_[i] < idxout_[i])
-          sum += df_[i];
-        else
-          sum -= df_[i];
-        ++count;
-      }
-      heads.push_back(key.first);
-      tails.push_back(key.second);
-      flows.push_back(average ? sum / static_cast<double>(count) : sum);
-    }
-  }
+  if (!mergeInTable(idxin_, idxout_, df_, n, average, heads, tails, flows))
+    mergeAllKeys(FiledArcs(idxin_, idxout_, df_, n), average, heads, tails, flows);
   // "undef" defines no merged flow; nothing calls aggregate() with it, and
   // rather than leave heads and tails out of step with the flows the arcs are
   // left as they are.

@@ -138,6 +138,42 @@ TEST(AggregateEquivalence, SameArcsAndBitIdenticalFlowsAsTheMapOfSums) {
   }
 }
 
+TEST(AggregateEquivalence, ManyArcsAsTheMapOfSums) {
+  // Enough arcs for the keys to be merged on two cores, split by their
+  // first index: spread over many vertices, all sharing one first index
+  // (every arc touches vertex 0), and far apart (the comparison sort, on
+  // one core).
+  std::mt19937 rng(4711);
+  Arcs star = randomArcs(rng, 1, 3000, 70000);
+  for (std::size_t i = 0; i < star.heads.size(); ++i) (i % 2 ? star.heads : star.tails)[i] = 0;
+  const struct {
+    const char* name;
+    Arcs arcs;
+  } cases[] = {
+      {"spread", randomArcs(rng, 0, 5000, 80000)},
+      {"one first index", star},
+      {"far apart", randomArcs(rng, 0, 1 << 28, 70000)},
+  };
+  for (const auto& c : cases) {
+    for (const std::string method : {"sum", "average"}) {
+      Edgelist e("P");
+      e.addNodes({"a", "b"});
+      e.idxin(c.arcs.heads);
+      e.idxout(c.arcs.tails);
+      e.df(c.arcs.flows);
+      e.setAggmethod(method);
+      e.aggregate();
+      const Arcs want = literalAggregate(c.arcs, method);
+      const std::string input = std::string(c.name) + " " + method;
+      ASSERT_EQ(e.getidxin(), want.heads) << input;
+      ASSERT_EQ(e.getidxout(), want.tails) << input;
+      ASSERT_EQ(e.getdf().size(), want.flows.size()) << input;
+      for (std::size_t k = 0; k < want.flows.size(); ++k)
+        ASSERT_EQ(bits(e.getdf()[k]), bits(want.flows[k])) << input << " at " << k;
+    }
+  }
+}
+
 TEST(AggregateEquivalence, NotANumberAndInfiniteFlowsMergeLikeTheMap) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,21 +1,50 @@
-// Sorting on two cores against std::sort: the same order for every length,
-// odd and even, below and above the length from which two cores are used,
-// for plain keys and for elements that own memory (moved in the merge).
+// Work on two cores: exceptions of either side reach the caller after both
+// sides are done, and sorting on two cores gives std::sort's order for every
+// length, odd and even, below and above the length from which two cores are
+// used, for plain keys and for elements that own memory (moved in the merge).
+#include "base/helper_thread.h"
 #include "base/two_core_sort.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 using namespace choice;
 
 namespace {
+
+TEST(OnTwoCores, ExceptionsReachTheCallerOnceBothSidesAreDone) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper";
+  // The helper's exception is thrown here after this side ran.
+  bool here = false;
+  EXPECT_THROW(onTwoCores([] { throw std::bad_alloc(); }, [&] { here = true; }),
+               std::bad_alloc);
+  EXPECT_TRUE(here);
+  // This side's exception passes on after the helper finished.
+  std::atomic<bool> there{false};
+  EXPECT_THROW(onTwoCores(
+                   [&] {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                     there = true;
+                   },
+                   [] { throw std::runtime_error("here"); }),
+               std::runtime_error);
+  EXPECT_TRUE(there);
+  // Both throw: this side's exception wins.
+  EXPECT_THROW(onTwoCores([] { throw std::bad_alloc(); }, [] { throw std::runtime_error("here"); }),
+               std::runtime_error);
+}
 
 TEST(SortOnTwoCores, SameOrderAsOneSort) {
   std::mt19937_64 rng(3);
