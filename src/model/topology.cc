@@ -60,19 +60,22 @@ void Flow::setTopology() {
     adj_[v].reserve(nout[v] + nin[v]);
   }
   // The lists are sized, so filling them allocates nothing; on many arcs a
-  // helper fills the undirected lists while this thread fills the rest,
-  // each list in arc order either way.
-  const auto fillUndirected = [this] {
-    for (std::uint64_t e = 0; e < enum_; ++e) {
-      adj_[idxin_[e]].push_back(idxout_[e]);
-      adj_[idxout_[e]].push_back(idxin_[e]);
-    }
-  };
-  const auto fillDirected = [this, &div, &has_arc] {
+  // helper fills the undirected lists and those of arcs out while this
+  // thread fills those of arcs in and the divergences, each list in arc
+  // order either way.
+  const auto fillOutAndUndirected = [this] {
     for (std::uint64_t e = 0; e < enum_; ++e) {
       const int h = idxin_[e];
       const int t = idxout_[e];
       adjout_[t].push_back(h);
+      adj_[h].push_back(t);
+      adj_[t].push_back(h);
+    }
+  };
+  const auto fillInAndDivergences = [this, &div, &has_arc] {
+    for (std::uint64_t e = 0; e < enum_; ++e) {
+      const int h = idxin_[e];
+      const int t = idxout_[e];
       adjin_[h].push_back(t);
       div[h] += df_[e];
       has_arc[h] = 1;
@@ -81,9 +84,9 @@ void Flow::setTopology() {
     }
   };
   constexpr std::uint64_t kTwoCoresFrom = 65536;
-  if (enum_ < kTwoCoresFrom || !onTwoCores(fillUndirected, fillDirected)) {
-    fillUndirected();
-    fillDirected();
+  if (enum_ < kTwoCoresFrom || !onTwoCores(fillOutAndUndirected, fillInAndDivergences)) {
+    fillOutAndUndirected();
+    fillInAndDivergences();
   }
   for (std::size_t v = 0; v < nlists; ++v) {
     if (has_arc[v]) divergence_.insert_or_assign(divergence_.end(), static_cast<int>(v), div[v]);
