@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <vector>
 
 #include "base/helper_thread.h"
@@ -13,8 +12,9 @@ namespace choice {
 // Sorts v by less, which must be a total order (no two elements of v
 // equivalent), so that there is one sorted order and v ends in the order
 // std::sort gives. From `from` elements on, a helper sorts the first half
-// while this thread sorts the second, and the halves are merged (taking
-// room for a copy of v).
+// while this thread sorts the second, and the halves are merged in place
+// (through a buffer of half of v where there is room for one; more slowly
+// without).
 template <typename T, typename Less>
 void sortOnTwoCores(std::vector<T>& v, Less less, std::size_t from = 65536) {
   const std::size_t n = v.size();
@@ -22,12 +22,7 @@ void sortOnTwoCores(std::vector<T>& v, Less less, std::size_t from = 65536) {
     const auto middle = v.begin() + static_cast<std::ptrdiff_t>(n / 2);
     if (onTwoCores([&] { std::sort(v.begin(), middle, less); },
                    [&] { std::sort(middle, v.end(), less); })) {
-      std::vector<T> merged;
-      merged.reserve(n);
-      std::merge(std::make_move_iterator(v.begin()), std::make_move_iterator(middle),
-                 std::make_move_iterator(middle), std::make_move_iterator(v.end()),
-                 std::back_inserter(merged), less);
-      v.swap(merged);
+      std::inplace_merge(v.begin(), middle, v.end(), less);
       return;
     }
   }

@@ -9,7 +9,6 @@
 #include <iostream>
 #include <locale>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -75,7 +74,7 @@ void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
     const std::size_t half = n / 2;
     std::string later;
     std::atomic<bool> giveUp{false};
-    bool failed = false;  // no room for the helper's text
+    bool failed = false;  // no room for the helper's text: this thread does it
     JoinedHelper helper(startHelper([&] {
                           try {
                             later.reserve((n - half) * 12);
@@ -84,7 +83,7 @@ void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
                                            later.append(begin, end);
                                            return !giveUp.load(std::memory_order_relaxed);
                                          });
-                          } catch (const std::bad_alloc&) {
+                          } catch (...) {
                             failed = true;
                           }
                         }),
@@ -93,6 +92,7 @@ void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
       formatPieces(c, 0, half, sep, put, toOutput);
       helper.join();
       if (failed) {
+        std::string().swap(later);
         formatPieces(c, half, n, sep, put, toOutput);
       } else {
         std::cout.write(later.data(), static_cast<std::streamsize>(later.size()));

@@ -55,13 +55,17 @@ struct FiledArcs {
 // The positions of the keys whose first index lies in [from, to), in
 // ascending (key, position) order: two stable counting sorts, by the second
 // index and then by the first, when the keys are countable; a comparison
-// sort otherwise (indices far apart, or negative ones of a list that was
-// never checked).
+// sort otherwise (indices far apart, which a list that was never checked
+// may also have below zero).
 std::vector<std::size_t> keyOrder(const FiledArcs& arcs, long long from, long long to) {
   const auto& keys = arcs.keys;
+  const auto within = [from, to](const std::pair<int, int>& key) {
+    return key.first >= from && key.first < to;
+  };
   std::vector<std::size_t> order;
+  order.reserve(static_cast<std::size_t>(std::count_if(keys.begin(), keys.end(), within)));
   for (std::size_t i = 0; i < keys.size(); ++i)
-    if (keys[i].first >= from && keys[i].first < to) order.push_back(i);
+    if (within(keys[i])) order.push_back(i);
   if (order.empty()) return order;
   if (!arcs.countable()) {
     std::sort(order.begin(), order.end(), [&keys](std::size_t x, std::size_t y) {
@@ -112,21 +116,24 @@ void mergeKeys(const FiledArcs& arcs, long long from, long long to, bool average
   }
 }
 
-// mergeKeys over all keys; from this many arcs on, when they are
-// countable, a helper merges the keys of the first indices below the one
-// that halves the arcs while this thread merges the others, and the
-// helper's arcs come first.
+// mergeKeys over all keys; from this many arcs on, when the indices span
+// no more than there are arcs (so that the two threads' counts together
+// take no more room than the arcs' positions), a helper merges the keys of
+// the first indices below the one that halves the arcs while this thread
+// merges the others, and the helper's arcs come first.
 void mergeAllKeys(const FiledArcs& arcs, bool average, std::vector<int>& heads,
                   std::vector<int>& tails, std::vector<double>& flows) {
   constexpr std::size_t kTwoCoresFrom = 65536;
   const std::size_t n = arcs.keys.size();
   const long long all = std::numeric_limits<long long>::max();
-  if (n >= kTwoCoresFrom && arcs.countable()) {
-    std::vector<std::size_t> perFirst(static_cast<std::size_t>(arcs.hi - arcs.lo + 1));
-    for (const auto& key : arcs.keys) ++perFirst[static_cast<std::size_t>(key.first - arcs.lo)];
+  if (n >= kTwoCoresFrom && arcs.hi - arcs.lo + 1 <= static_cast<long long>(n)) {
     long long middle = arcs.lo;
-    for (std::size_t below = 0; below < n / 2; ++middle)
-      below += perFirst[static_cast<std::size_t>(middle - arcs.lo)];
+    {
+      std::vector<std::size_t> perFirst(static_cast<std::size_t>(arcs.hi - arcs.lo + 1));
+      for (const auto& key : arcs.keys) ++perFirst[static_cast<std::size_t>(key.first - arcs.lo)];
+      for (std::size_t below = 0; below < n / 2; ++middle)
+        below += perFirst[static_cast<std::size_t>(middle - arcs.lo)];
+    }
     std::vector<int> laterHeads;
     std::vector<int> laterTails;
     std::vector<double> laterFlows;

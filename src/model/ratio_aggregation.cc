@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
-#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -124,14 +124,14 @@ void aggregateStatements(Choice& choice, const RatioStatements& statements, doub
   while (half > 0 && half < n && statements[half].first == statements[half - 1].first) ++half;
   bool done = false;
   if (n >= kTwoCoresFrom && half < n) {
-    PairRatios later(logbase);
+    std::optional<PairRatios> later(std::in_place, logbase);
     std::atomic<bool> giveUp{false};
-    bool failed = false;  // no room for the helper's pairs
+    bool failed = false;  // no room for the helper's pairs, or another fault
     std::size_t stopped = half;
     JoinedHelper helper(startHelper([&] {
                           try {
-                            stopped = addStatementsQuietly(statements, half, n, later, giveUp);
-                          } catch (const std::bad_alloc&) {
+                            stopped = addStatementsQuietly(statements, half, n, *later, giveUp);
+                          } catch (...) {
                             failed = true;
                           }
                         }),
@@ -139,11 +139,15 @@ void aggregateStatements(Choice& choice, const RatioStatements& statements, doub
     if (helper.running()) {
       addStatements(choice, statements, 0, half, pairs);
       helper.join();
+      // A helper that failed leaves its half to this thread, where whatever
+      // stopped it happens again as on one thread; its pairs are released
+      // first, as are those joined here.
       if (failed) {
         stopped = half;
       } else {
-        pairs.add(std::move(later));
+        pairs.add(std::move(*later));
       }
+      later.reset();
       addStatements(choice, statements, stopped, n, pairs);
       done = true;
     }
