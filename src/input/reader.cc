@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "input/text.h"
+#include "base/huge_pages.h"
 #include "base/stop.h"
 #include "base/text_pieces.h"
 
@@ -43,6 +44,8 @@ std::string txtChoice::readProjectFile() {
     // cannot tell their size read whole too.
     const std::uintmax_t size = std::filesystem::file_size(projectfile_, ec);
     if (!ec && size > 0) {
+      text.reserve(static_cast<std::size_t>(size));
+      adviseHugePages(text.data(), static_cast<std::size_t>(size));
       text.resize(static_cast<std::size_t>(size));
       in.read(text.data(), static_cast<std::streamsize>(size));
       text.resize(static_cast<std::size_t>(in.gcount()));

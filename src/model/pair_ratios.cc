@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "base/huge_pages.h"
 #include "base/name_index.h"
 #include "base/text_order.h"
 #include "base/text_pieces.h"
@@ -313,7 +314,12 @@ std::size_t PairRatios::hashedCell(std::uint64_t k) {
 }
 
 void PairRatios::growSlots() {
-  std::vector<Slot> slots(slots_.empty() ? 16 : 2 * slots_.size());
+  // The slots are read all over: huge pages, where large.
+  const std::size_t size = slots_.empty() ? 16 : 2 * slots_.size();
+  std::vector<Slot> slots;
+  slots.reserve(size);
+  adviseHugePages(slots.data(), size * sizeof(Slot));
+  slots.resize(size);
   mask_ = slots.size() - 1;
   shift_ = 64;
   for (std::size_t size = slots.size(); size > 1; size >>= 1) --shift_;

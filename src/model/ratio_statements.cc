@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/helper_thread.h"
+#include "base/huge_pages.h"
 #include "base/text_order.h"
 
 namespace choice {
@@ -136,6 +137,8 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
   // The ordered text has its final size at once, so that two threads can
   // each write a stretch of it.
   const std::size_t total = text_.size() + more.text_.size();
+  ordered.text_.reserve(total);
+  adviseHugePages(ordered.text_.data(), total);
   ordered.text_.resize(total);
   ordered.starts_.resize(2 * n);
   char* const out = &ordered.text_[0];
