@@ -7,26 +7,17 @@
 #include <cstring>
 #include <iomanip>
 #include <iostream>
-#include <locale>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/helper_thread.h"
+#include "base/stream_format.h"
 #include "model/edgelist.h"
 
 namespace choice {
 
 namespace {
-
-// Whether the stream writes numbers in its untouched default format:
-// decimal integers, doubles in general notation with 6 significant digits,
-// no field width, the classic locale. Only then is the bulk form below the
-// same text.
-bool defaultFormat(const std::ostream& out) {
-  return out.flags() == (std::ios_base::skipws | std::ios_base::dec) &&
-         out.precision() == 6 && out.width() == 0 && out.getloc() == std::locale::classic();
-}
 
 // The elements of c from `from` to before `to`, each formatted by put and
 // with sep before every one but the first of c, handed to write in pieces of
@@ -35,7 +26,7 @@ template <typename T, typename Put, typename Write>
 void formatPieces(const std::vector<T>& c, std::size_t from, std::size_t to, const char* sep,
                   Put put, Write write) {
   constexpr std::size_t kChunk = 1 << 16;
-  constexpr std::size_t kLongest = 64;  // an int or a double in general form
+  constexpr std::size_t kLongest = kLongestGeneral;  // an int or a double in general form
   const std::size_t seplen = std::strlen(sep);
   // Room for the whole stretch when it is short, for one chunk otherwise;
   // not filled beforehand, as every byte handed on is written first.
@@ -115,11 +106,7 @@ void cprint(const std::vector<int>& c, const char* sep) {
 void cprint(const std::vector<double>& c, const char* sep) {
   if (!defaultFormat(std::cout)) return cprint<std::vector<double>>(c, sep);
   std::cout << "{";
-  // The general form with 6 significant digits is printf's "%.6g", which is
-  // what the stream writes: 0.63093, 1e+06, -nan, inf.
-  bulkPrint(c, sep, [](double x, char* p) {
-    return std::to_chars(p, p + 64, x, std::chars_format::general, 6).ptr;
-  });
+  bulkPrint(c, sep, [](double x, char* p) { return putGeneral(x, p); });
   std::cout << "}";
 }
 

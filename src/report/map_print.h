@@ -5,16 +5,38 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <iterator>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "base/stream_format.h"
 #include "base/two_core_sort.h"
 
 namespace choice {
+
+// One "key -> value" line per element of `range` (entry(element) points to
+// a key and value pair), the key right-aligned in kw columns; strings and
+// doubles in the stream's default format are written in bulk.
+template <typename Range, typename Entry>
+void writeValueLines(std::ostream& out, const Range& range, int kw, Entry entry) {
+  using Pair = std::remove_cv_t<std::remove_pointer_t<decltype(entry(*std::begin(range)))>>;
+  using Key = std::remove_cv_t<typename Pair::first_type>;
+  if constexpr (std::is_same_v<Key, std::string> &&
+                std::is_same_v<typename Pair::second_type, double>) {
+    if (defaultFormat(out)) {
+      ValueLines lines(out, kw);
+      for (const auto& element : range) lines.add(entry(element)->first, entry(element)->second);
+      return;
+    }
+  }
+  for (const auto& element : range)
+    out << std::setw(kw) << entry(element)->first << " -> " << entry(element)->second << '\n';
+}
 
 // Title (width tw) and ":" on one line, then one "key -> value" line per entry
 // in key order, the key right-aligned in kw columns. An empty title is not
@@ -23,7 +45,7 @@ template <typename K, typename V>
 void showMap(std::ostream& out, const std::map<K, V>& m, const std::string& title, int tw,
              int kw) {
   if (!title.empty()) out << std::setw(tw) << title << ":" << '\n';
-  for (const auto& entry : m) out << std::setw(kw) << entry.first << " -> " << entry.second << "\n";
+  writeValueLines(out, m, kw, [](const auto& entry) { return &entry; });
 }
 
 template <typename K, typename V>
@@ -51,8 +73,7 @@ void showSortedMap(std::ostream& out, const std::map<K, V>& m, const std::string
     if (!a_nan && a->second != b->second) return a->second > b->second;
     return a->first > b->first;
   });
-  for (const auto* entry : entries)
-    out << std::setw(kw) << entry->first << " -> " << entry->second << '\n';
+  writeValueLines(out, entries, kw, [](const auto* entry) { return entry; });
 }
 
 template <typename K, typename V>

@@ -147,6 +147,41 @@ TEST(MapPrinters, ManyEntriesSortedByValueThenKey) {
   EXPECT_EQ(captureStdout([&] { showSortedMap(m, "T", 4, 3); }), want.str());
 }
 
+TEST(MapPrinters, LinesAsTheStreamWritesThem) {
+  // The lines are written in bulk while the stream has its default format:
+  // the same text as the stream's own, for keys shorter and longer than the
+  // width, special values and more lines than one piece of the bulk writer
+  // holds; and the stream's own text once its format was changed.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::map<std::string, double> m{{"", 1.0},         {"a", -0.0},        {"longer than 12", nan},
+                                  {"b", -nan},       {"c", inf},         {"d", -inf},
+                                  {"e", 1e6},        {"f", 999999.5},    {"g", 1e-300},
+                                  {"h", 0.000123456}, {"i", 2.5},        {"j", 0.63093}};
+  for (int k = 0; k < 5000; ++k) m.emplace("k" + std::to_string(k), std::exp(0.01 * k - 20));
+  const struct {
+    const char* format;
+    void (*set)(std::ostream&);
+  } formats[] = {
+      {"default", [](std::ostream&) {}},
+      {"precision 3", [](std::ostream& o) { o << std::setprecision(3); }},
+      {"fixed", [](std::ostream& o) { o << std::fixed; }},
+      {"fill '*'", [](std::ostream& o) { o << std::setfill('*'); }},
+      {"left", [](std::ostream& o) { o << std::left; }},
+  };
+  for (const auto& f : formats) {
+    for (const int width : {12, 0, -3}) {
+      std::ostringstream want;
+      f.set(want);
+      for (const auto& [key, value] : m) want << std::setw(width) << key << " -> " << value << '\n';
+      std::ostringstream got;
+      f.set(got);
+      showMap(got, m, "", 4, width);
+      EXPECT_EQ(got.str(), want.str()) << f.format << ", width " << width;
+    }
+  }
+}
+
 TEST(MapPrinters, AffineMapTransform) {
   const double inf = std::numeric_limits<double>::infinity();
   struct {
