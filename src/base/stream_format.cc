@@ -15,13 +15,21 @@ char* putGeneral(double x, char* p) {
   return std::to_chars(p, p + kLongestGeneral, x, std::chars_format::general, 6).ptr;
 }
 
-void ValueLines::add(const std::string& key, double value) {
-  if (width_ > 0 && key.size() < static_cast<std::size_t>(width_))
-    text_.append(static_cast<std::size_t>(width_) - key.size(), ' ');
-  text_ += key;
-  text_ += " -> ";
+void appendPadded(std::string& line, std::string_view text, int width) {
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    line.append(static_cast<std::size_t>(width) - text.size(), ' ');
+  line += text;
+}
+
+void appendGeneral(std::string& line, double x) {
   char number[kLongestGeneral];
-  text_.append(number, putGeneral(value, number));
+  line.append(number, putGeneral(x, number));
+}
+
+void ValueLines::add(const std::string& key, double value) {
+  appendPadded(text_, key, width_);
+  text_ += " -> ";
+  appendGeneral(text_, value);
   text_ += '\n';
   if (text_.size() >= (std::size_t{1} << 16)) flush();
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace choice {
 
@@ -20,6 +21,12 @@ constexpr std::size_t kLongestGeneral = 64;
 // 1e+06, -nan, inf) and returns the end; p has room for kLongestGeneral
 // characters.
 char* putGeneral(double x, char* p);
+
+// Appends text right-aligned in `width` columns, as `out << std::setw(width)
+// << text` writes it when out has its default format.
+void appendPadded(std::string& line, std::string_view text, int width);
+// Appends x as putGeneral writes it.
+void appendGeneral(std::string& line, double x);
 
 // Lines "key -> value", the key right-aligned in `width` columns, as
 // `out << std::setw(width) << key << " -> " << value << '\n'` writes them

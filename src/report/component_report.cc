@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <iomanip>
+#include <string>
 
+#include "base/stream_format.h"
 #include "base/text_pieces.h"
 #include "report/map_print.h"
 #include "solve/component_solve.h"
@@ -12,6 +14,27 @@ namespace choice {
 
 void writeInconsistency(std::ostream& out, double index, int vertices, int w,
                         const std::string& unit) {
+  // In one piece where the stream has its default format (one block per
+  // component, and there may be many).
+  if (defaultFormat(out)) {
+    std::string text;
+    appendPadded(text, "inc = ", w);
+    appendGeneral(text, index);
+    text += unit;
+    text += '\n';
+    if (vertices > 3) {
+      appendPadded(text, "max inc (5% quantile) = ", w + 9);
+      appendGeneral(text, indexQuantile05(vertices));
+      text += unit;
+      text += " (Quorvel)\n";
+      appendPadded(text, "max inc (10% quantile) = ", w + 10);
+      appendGeneral(text, indexQuantile10(vertices));
+      text += unit;
+      text += " (Quorvel)\n\n";
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return;
+  }
   out << std::setw(w) << "inc = " << index << unit << '\n';
   if (vertices <= 3) return;
   out << std::setw(w + 9) << "max inc (5% quantile) = " << indexQuantile05(vertices) << unit

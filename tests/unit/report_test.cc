@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "report/component_report.h"
 #include "report/map_print.h"
+#include "solve/component_solve.h"
 #include "unit/solve_probe.h"
 
 using namespace choice;
@@ -178,6 +180,41 @@ TEST(MapPrinters, LinesAsTheStreamWritesThem) {
       f.set(got);
       showMap(got, m, "", 4, width);
       EXPECT_EQ(got.str(), want.str()) << f.format << ", width " << width;
+    }
+  }
+}
+
+TEST(ComponentReport, InconsistencyLinesAsTheStreamWritesThem) {
+  // Written in one piece while the stream has its default format; the same
+  // text as the stream's own insertions, and those once the format changed.
+  const struct {
+    const char* format;
+    void (*set)(std::ostream&);
+  } formats[] = {
+      {"default", [](std::ostream&) {}},
+      {"precision 3", [](std::ostream& o) { o << std::setprecision(3); }},
+      {"fill '*'", [](std::ostream& o) { o << std::setfill('*'); }},
+  };
+  for (const auto& f : formats) {
+    for (const int w : {8, 30}) {  // 30: the quantile lines padded too
+      for (const int vertices : {3, 4, 1000}) {
+        for (const double index : {0.0, 12.3456789, std::numeric_limits<double>::quiet_NaN()}) {
+          std::ostringstream want;
+          f.set(want);
+          want << std::setw(w) << "inc = " << index << " deg" << '\n';
+          if (vertices > 3) {
+            want << std::setw(w + 9) << "max inc (5% quantile) = " << indexQuantile05(vertices)
+                 << " deg (Quorvel)\n";
+            want << std::setw(w + 10) << "max inc (10% quantile) = "
+                 << indexQuantile10(vertices) << " deg (Quorvel)\n\n";
+          }
+          std::ostringstream got;
+          f.set(got);
+          writeInconsistency(got, index, vertices, w, " deg");
+          EXPECT_EQ(got.str(), want.str())
+              << f.format << ", width " << w << ", " << vertices << " vertices";
+        }
+      }
     }
   }
 }
