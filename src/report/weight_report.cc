@@ -1,5 +1,6 @@
 // Weight and potential reports: one block per component with its vertex
 // lines and inconsistency lines, and the vertex listing.
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -16,13 +17,20 @@ void Flow::printWeight(std::string title, bool sort, bool /*flag*/, int a, int b
   // Each component's labels are made just before its block is written, so
   // that the labels of one component at a time are held. Two names with one
   // label: the first in name order stays.
+  // Names without a '.' are their own labels: then the weights are written
+  // as they are.
   std::map<std::string, double> labels;
   for (const auto& comp : comp_weight_) {
-    labels.clear();
-    for (const auto& entry : comp.second) labels.emplace(weightLabel(entry.first), entry.second);
+    const bool named = std::none_of(comp.second.begin(), comp.second.end(), [](const auto& entry) {
+      return entry.first.find('.') != std::string::npos;
+    });
+    if (!named) {
+      labels.clear();
+      for (const auto& entry : comp.second) labels.emplace(weightLabel(entry.first), entry.second);
+    }
     BlockLayout layout{sort, sort ? a : b, sort ? b : 8, b - 2};
-    writeComponentBlock(std::cout, comp.first, "W", labels, inc_idx_[comp.first],
-                        componentSize(comp.first), layout, inc_unit_);
+    writeComponentBlock(std::cout, comp.first, "W", named ? comp.second : labels,
+                        inc_idx_[comp.first], componentSize(comp.first), layout, inc_unit_);
   }
   std::cout << "\n";
 }
