@@ -184,6 +184,9 @@ class Flow : public Edgelist {
   }
 
  protected:
+  // nodeidx_ from the names of idxnodes_ (setTopology).
+  void setNodeIndex();
+
   std::string flowname_;
   std::multimap<std::string, std::string> attr_;
   // Per vertex (nnum_ + 1 entries, the last one spare): heads of the arcs

@@ -6,6 +6,9 @@
 #include <iostream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/display.h"
@@ -95,9 +98,28 @@ void Flow::setTopology() {
   for (int k : idxnodes_) {
     // Vertex indices come in ascending order: insert at the end.
     nodename_.insert_or_assign(nodename_.end(), k, nodes_[k]);
-    nodeidx_[nodes_[k]] = k;
   }
+  setNodeIndex();
   flowloaded_["topology"] = true;
+}
+
+void Flow::setNodeIndex() {
+  // Each name gets the last of its vertices, as assigning them one by one
+  // in vertex order gives. Into an empty map the names go in name order,
+  // each at the end, instead of searched for from the root.
+  if (!nodeidx_.empty()) {
+    for (int k : idxnodes_) nodeidx_[nodes_[k]] = k;
+    return;
+  }
+  std::vector<std::pair<std::string_view, int>> byName;
+  byName.reserve(idxnodes_.size());
+  for (int k : idxnodes_) byName.emplace_back(nodes_[k], k);
+  std::stable_sort(byName.begin(), byName.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < byName.size(); ++i) {
+    if (i + 1 < byName.size() && byName[i + 1].first == byName[i].first) continue;
+    nodeidx_.emplace_hint(nodeidx_.end(), std::string(byName[i].first), byName[i].second);
+  }
 }
 
 void Flow::setConnectedComponents() {

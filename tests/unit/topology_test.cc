@@ -39,6 +39,19 @@ TEST(Topology, AdjacencyNamesAndDivergence) {
   EXPECT_TRUE(flow->isFlowLoaded("topology"));
 }
 
+TEST(Topology, NameGivenTwiceIndexesItsLastVertex) {
+  // As assigning the names one by one in vertex order: "b" ends at 2. A
+  // second call, on the filled index, gives the same.
+  auto flow = buildFlow({"b", "a", "b", "c"}, {{0, 1, 1.0}, {2, 3, 1.0}});
+  const std::map<std::string, int> want{{"a", 1}, {"b", 2}, {"c", 3}};
+  flow->setTopology();
+  EXPECT_EQ(flow->getNodeidx(), want);
+  flow->setTopology();
+  EXPECT_EQ(flow->getNodeidx(), want);
+  EXPECT_EQ(flow->getNodename(),
+            (std::map<int, std::string>{{0, "b"}, {1, "a"}, {2, "b"}, {3, "c"}}));
+}
+
 TEST(Topology, DivergencesSumToZero) {
   std::vector<Arc> arcs;
   for (int k = 0; k < 40; ++k) arcs.push_back({k % 7, (k % 7 + 1 + k % 3) % 9, 0.1 * k - 1.3});
