@@ -26,11 +26,12 @@ template <typename T, typename Put, typename Write>
 void formatPieces(const std::vector<T>& c, std::size_t from, std::size_t to, const char* sep,
                   Put put, Write write) {
   constexpr std::size_t kChunk = 1 << 16;
-  constexpr std::size_t kLongest = kLongestGeneral;  // an int or a double in general form
   const std::size_t seplen = std::strlen(sep);
-  // Room for the whole stretch when it is short, for one chunk otherwise;
-  // not filled beforehand, as every byte handed on is written first.
-  const std::size_t room = std::min(kChunk, (to - from) * (kLongest + seplen)) + kLongest + seplen;
+  // Room (kLongestGeneral holds an int too) for the whole stretch when it is
+  // short, for one chunk otherwise; not filled beforehand, as every byte
+  // handed on is written first.
+  const std::size_t room = std::min(kChunk, (to - from) * (kLongestGeneral + seplen)) +
+                           kLongestGeneral + seplen;
   const std::unique_ptr<char[]> buffer(new char[room]);
   char* const begin = buffer.get();
   char* p = begin;

@@ -19,6 +19,25 @@ namespace choice {
 
 namespace {
 
+// The smallest and the largest index at either end of the first n arcs;
+// hi < lo when there are none.
+struct IndexRange {
+  long long lo = 0;
+  long long hi = -1;
+};
+
+IndexRange indexRange(const std::vector<int>& idxin, const std::vector<int>& idxout,
+                      std::size_t n) {
+  IndexRange range;
+  if (n == 0) return range;
+  range.lo = range.hi = idxin[0];
+  for (std::size_t i = 0; i < n; ++i) {
+    range.lo = std::min<long long>({range.lo, idxin[i], idxout[i]});
+    range.hi = std::max<long long>({range.hi, idxin[i], idxout[i]});
+  }
+  return range;
+}
+
 // The arcs filed under their keys: arc i under (smaller index, larger
 // index), its flow counting negated when its head is the larger one.
 struct FiledArcs {
@@ -26,22 +45,16 @@ struct FiledArcs {
   const std::vector<int>& idxout;
   const std::vector<double>& df;
   std::vector<std::pair<int, int>> keys;
-  long long lo = 0;  // the indices' range, over all keys
-  long long hi = -1;
+  long long lo;  // the indices' range, over all keys
+  long long hi;
 
   FiledArcs(const std::vector<int>& in, const std::vector<int>& out, const std::vector<double>& d,
-            std::size_t n)
-      : idxin(in), idxout(out), df(d), keys(n) {
+            std::size_t n, IndexRange range)
+      : idxin(in), idxout(out), df(d), keys(n), lo(range.lo), hi(range.hi) {
     for (std::size_t i = 0; i < n; ++i) {
       const int h = idxin[i];
       const int t = idxout[i];
       keys[i] = (h < t) ? std::make_pair(h, t) : std::make_pair(t, h);
-    }
-    if (n == 0) return;
-    lo = hi = keys[0].first;
-    for (const auto& [a, b] : keys) {
-      lo = std::min<long long>({lo, a, b});
-      hi = std::max<long long>({hi, a, b});
     }
   }
 
@@ -157,15 +170,11 @@ void mergeAllKeys(const FiledArcs& arcs, bool average, std::vector<int>& heads,
 // false, having done nothing, otherwise. Every arc adds to its cell in arc
 // order, as the map of running sums does.
 bool mergeInTable(const std::vector<int>& idxin, const std::vector<int>& idxout,
-                  const std::vector<double>& df, std::size_t n, bool average,
+                  const std::vector<double>& df, std::size_t n, IndexRange indices, bool average,
                   std::vector<int>& heads, std::vector<int>& tails, std::vector<double>& flows) {
   if (n == 0) return false;
-  long long lo = idxin[0];
-  long long hi = idxin[0];
-  for (std::size_t i = 0; i < n; ++i) {
-    lo = std::min<long long>({lo, idxin[i], idxout[i]});
-    hi = std::max<long long>({hi, idxin[i], idxout[i]});
-  }
+  const long long lo = indices.lo;
+  const long long hi = indices.hi;
   // The table has at least range cells; below 2^31 of them the count of its
   // cells cannot overflow.
   const auto range = static_cast<std::uint64_t>(hi - lo + 1);
@@ -233,8 +242,9 @@ void Edgelist::aggregate() {
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
-  if (!mergeInTable(idxin_, idxout_, df_, n, average, heads, tails, flows))
-    mergeAllKeys(FiledArcs(idxin_, idxout_, df_, n), average, heads, tails, flows);
+  const IndexRange indices = indexRange(idxin_, idxout_, n);
+  if (!mergeInTable(idxin_, idxout_, df_, n, indices, average, heads, tails, flows))
+    mergeAllKeys(FiledArcs(idxin_, idxout_, df_, n, indices), average, heads, tails, flows);
   // "undef" defines no merged flow; nothing calls aggregate() with it, and
   // rather than leave heads and tails out of step with the flows the arcs are
   // left as they are.

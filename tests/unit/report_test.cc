@@ -149,6 +149,18 @@ TEST(MapPrinters, ManyEntriesSortedByValueThenKey) {
   EXPECT_EQ(captureStdout([&] { showSortedMap(m, "T", 4, 3); }), want.str());
 }
 
+// Stream formats the bulk writers must notice: the default and changes of
+// it, each applied to a fresh stream.
+struct StreamFormat {
+  const char* name;
+  void (*set)(std::ostream&);
+};
+const StreamFormat kDefault{"default", [](std::ostream&) {}};
+const StreamFormat kPrecision3{"precision 3", [](std::ostream& o) { o << std::setprecision(3); }};
+const StreamFormat kFixed{"fixed", [](std::ostream& o) { o << std::fixed; }};
+const StreamFormat kFill{"fill '*'", [](std::ostream& o) { o << std::setfill('*'); }};
+const StreamFormat kLeft{"left", [](std::ostream& o) { o << std::left; }};
+
 TEST(MapPrinters, LinesAsTheStreamWritesThem) {
   // The lines are written in bulk while the stream has its default format:
   // the same text as the stream's own, for keys shorter and longer than the
@@ -161,17 +173,7 @@ TEST(MapPrinters, LinesAsTheStreamWritesThem) {
                                   {"e", 1e6},        {"f", 999999.5},    {"g", 1e-300},
                                   {"h", 0.000123456}, {"i", 2.5},        {"j", 0.63093}};
   for (int k = 0; k < 5000; ++k) m.emplace("k" + std::to_string(k), std::exp(0.01 * k - 20));
-  const struct {
-    const char* format;
-    void (*set)(std::ostream&);
-  } formats[] = {
-      {"default", [](std::ostream&) {}},
-      {"precision 3", [](std::ostream& o) { o << std::setprecision(3); }},
-      {"fixed", [](std::ostream& o) { o << std::fixed; }},
-      {"fill '*'", [](std::ostream& o) { o << std::setfill('*'); }},
-      {"left", [](std::ostream& o) { o << std::left; }},
-  };
-  for (const auto& f : formats) {
+  for (const StreamFormat& f : {kDefault, kPrecision3, kFixed, kFill, kLeft}) {
     for (const int width : {12, 0, -3}) {
       std::ostringstream want;
       f.set(want);
@@ -179,7 +181,7 @@ TEST(MapPrinters, LinesAsTheStreamWritesThem) {
       std::ostringstream got;
       f.set(got);
       showMap(got, m, "", 4, width);
-      EXPECT_EQ(got.str(), want.str()) << f.format << ", width " << width;
+      EXPECT_EQ(got.str(), want.str()) << f.name << ", width " << width;
     }
   }
 }
@@ -187,15 +189,7 @@ TEST(MapPrinters, LinesAsTheStreamWritesThem) {
 TEST(ComponentReport, InconsistencyLinesAsTheStreamWritesThem) {
   // Written in one piece while the stream has its default format; the same
   // text as the stream's own insertions, and those once the format changed.
-  const struct {
-    const char* format;
-    void (*set)(std::ostream&);
-  } formats[] = {
-      {"default", [](std::ostream&) {}},
-      {"precision 3", [](std::ostream& o) { o << std::setprecision(3); }},
-      {"fill '*'", [](std::ostream& o) { o << std::setfill('*'); }},
-  };
-  for (const auto& f : formats) {
+  for (const StreamFormat& f : {kDefault, kPrecision3, kFill}) {
     for (const int w : {8, 30}) {  // 30: the quantile lines padded too
       for (const int vertices : {3, 4, 1000}) {
         for (const double index : {0.0, 12.3456789, std::numeric_limits<double>::quiet_NaN()}) {
@@ -212,7 +206,7 @@ TEST(ComponentReport, InconsistencyLinesAsTheStreamWritesThem) {
           f.set(got);
           writeInconsistency(got, index, vertices, w, " deg");
           EXPECT_EQ(got.str(), want.str())
-              << f.format << ", width " << w << ", " << vertices << " vertices";
+              << f.name << ", width " << w << ", " << vertices << " vertices";
         }
       }
     }
