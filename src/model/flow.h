@@ -114,6 +114,10 @@ class Flow : public Edgelist {
   // nodeidx_ is entered there with index 0) (solve/vertex_values.cc).
   void storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
                           std::map<int, double>& byIndex);
+  // The assignments storeByVertexIndex makes, as (index, value) in ascending
+  // index order, the last value of every index, without writing them.
+  std::vector<std::pair<int, double>> valuesByVertexIndex(
+      const std::map<int, std::map<std::string, double>>& byComponent);
 
   // The components as values (model/component_views.cc). setComponentViews
   // sorts every arc into the component that holds both its ends and numbers
@@ -176,8 +180,16 @@ class Flow : public Edgelist {
     return comp_weight_;
   }
   const std::map<int, double>& getPotential() const { return potential_; }
-  const std::map<int, double>& getWeight() const { return weight_; }
-  const std::map<std::string, double>& getNamedWeight() const { return named_weight_; }
+  // The weights by vertex index and by name, built on first use (see
+  // fillWeights); locked like getTrees.
+  const std::map<int, double>& getWeight() const {
+    fillWeights();
+    return weight_;
+  }
+  const std::map<std::string, double>& getNamedWeight() const {
+    fillWeights();
+    return named_weight_;
+  }
   const std::map<int, double>& getIncIdx() const { return inc_idx_; }
   bool isFlowLoaded(const std::string& key) {
     return flowloaded_[key];
@@ -223,8 +235,16 @@ class Flow : public Edgelist {
   std::map<int, std::map<std::string, double>> comp_potential_;
   std::map<int, std::map<std::string, double>> comp_weight_;
   std::map<int, double> potential_;
-  std::map<int, double> weight_;
-  std::map<std::string, double> named_weight_;
+  // makeWeight leaves weight_ and named_weight_ to be filled on first use:
+  // the standard run never reads them, and on many vertices their maps cost
+  // a tenth of its memory. weight_ gets the pairs in pending_weight_ (the
+  // indexes are resolved when the weights are made, as nodeidx_ was then),
+  // named_weight_ the names of comp_weight_, which only makeWeight writes,
+  // after filling what an earlier call left pending.
+  mutable std::map<int, double> weight_;
+  mutable std::map<std::string, double> named_weight_;
+  mutable std::vector<std::pair<int, double>> pending_weight_;
+  mutable bool weights_pending_ = false;
   std::map<int, double> divergence_;
   std::map<int, std::map<int, int>> compidx_;
   std::map<int, double> inc_idx_;
@@ -244,8 +264,10 @@ class Flow : public Edgelist {
   };
   mutable FillLock chord_fill_;
   mutable FillLock tree_fill_;
+  mutable FillLock weight_fill_;
   void fillChordcomp() const;
   void fillTrees() const;
+  void fillWeights() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8

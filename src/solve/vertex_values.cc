@@ -21,6 +21,15 @@ constexpr int kMatchedUpTo = 64;
 
 void Flow::storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
                               std::map<int, double>& byIndex) {
+  auto stored = byIndex.begin();
+  for (const auto& [index, value] : valuesByVertexIndex(byComponent)) {
+    stored = seekOrInsert(byIndex, stored, index);
+    stored->second = value;
+  }
+}
+
+std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
+    const std::map<int, std::map<std::string, double>>& byComponent) {
   // nodeidx_[name] for every name of a component is, where the name is its
   // vertex's own (the vertex the name leads back to), that vertex; a search
   // of nodeidx_ per name costs the most where many small components
@@ -67,15 +76,16 @@ void Flow::storeByVertexIndex(const std::map<int, std::map<std::string, double>>
     }
   }
   // The last assignment of every index is the one that stays: sorted by
-  // index, equal indexes in their order, and written in one ascending walk.
+  // index, equal indexes in their order, and the last of each run kept.
   std::stable_sort(assigned.begin(), assigned.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  auto stored = byIndex.begin();
+  std::size_t kept = 0;
   for (std::size_t k = 0; k < assigned.size(); ++k) {
     if (k + 1 < assigned.size() && assigned[k + 1].first == assigned[k].first) continue;
-    stored = seekOrInsert(byIndex, stored, assigned[k].first);
-    stored->second = assigned[k].second;
+    assigned[kept++] = assigned[k];
   }
+  assigned.resize(kept);
+  return assigned;
 }
 
 }  // namespace choice

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/flow.h"
 #include "solve/component_solve.h"
@@ -29,9 +32,21 @@ void normalize_weight(std::vector<double>& v) {
 
 
 void Flow::makeWeight() {
+  fillWeights();
   for (const auto& comp : comp_potential_)
     comp_weight_[comp.first] = componentWeights(comp.second, logbase_);
-  storeByVertexIndex(comp_weight_, weight_);
+  pending_weight_ = valuesByVertexIndex(comp_weight_);
+  weights_pending_ = true;
+}
+
+void Flow::fillWeights() const {
+  const std::lock_guard<std::mutex> lock(weight_fill_.mutex);
+  if (!weights_pending_) return;
+  auto stored = weight_.begin();
+  for (const auto& [index, value] : pending_weight_) {
+    stored = seekOrInsert(weight_, stored, index);
+    stored->second = value;
+  }
   for (const auto& comp : comp_weight_) {
     auto named = named_weight_.begin();
     for (const auto& [name, weight] : comp.second) {
@@ -39,6 +54,8 @@ void Flow::makeWeight() {
       named->second = weight;
     }
   }
+  pending_weight_ = {};
+  weights_pending_ = false;
 }
 
 }  // namespace choice

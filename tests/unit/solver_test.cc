@@ -167,6 +167,45 @@ TEST(SolveDriver, CollectsPotentialsOfEveryComponent) {
   }
 }
 
+TEST(SolveDriver, WeightsByIndexAndByNameAsEveryComponentEntersThem) {
+  // The maps of all weights, read after the run (they are filled then), and
+  // from a copy made before: as if every component's weights were entered
+  // name by name, by index through nodeidx and by name. Vertices share names
+  // in odd rounds.
+  std::mt19937 rng(43);
+  for (int round = 0; round < 20; ++round) {
+    const int n = 12 + static_cast<int>(rng() % 60);
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k)
+      names.push_back("n" + std::to_string(round % 2 ? rng() % static_cast<unsigned>(n) : k));
+    std::vector<Arc> arcs;
+    for (int first = 0; first + 1 < n;) {
+      const int size = std::min(n - first, 2 + static_cast<int>(rng() % 8));
+      if (size < 2) break;
+      for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
+        arcs.push_back(a);
+      first += size;
+    }
+    auto flow = buildSolveFlow(names, arcs);
+    flow->makeFlow();
+    flow->solve(true);
+    const Flow copy = *flow;
+
+    std::map<std::string, int> nodeidx = flow->getNodeidx();
+    std::map<int, double> byIndex;
+    std::map<std::string, double> byName;
+    for (const auto& [c, weights] : flow->getCompWeight()) {
+      storeByName(weights, nodeidx, byIndex);
+      for (const auto& [name, w] : weights) byName[name] = w;
+    }
+    ASSERT_FALSE(byIndex.empty());
+    EXPECT_EQ(flow->getWeight(), byIndex) << "round " << round;
+    EXPECT_EQ(flow->getNamedWeight(), byName) << "round " << round;
+    EXPECT_EQ(copy.getWeight(), byIndex) << "round " << round;
+    EXPECT_EQ(copy.getNamedWeight(), byName) << "round " << round;
+  }
+}
+
 TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
   // Against the name-by-name form per component: vertices that share a name
   // (only one of them owns it), components that interleave, one larger than
