@@ -1,7 +1,11 @@
 #include "app/heap.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 // The allocator settings are those of the GNU C library (mallinfo2 from
 // 2.33 on); sanitizer runtimes bring allocators of their own.
@@ -31,6 +35,48 @@ namespace {
 constexpr int kUsualTopPad = 128 * 1024;  // the allocator's default
 
 std::uintptr_t programBreak() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+
+// Faults in the room [begin, end) a little ahead of the heap's use, a huge
+// page at a time, so that the kernel clears the pages on this thread while
+// the program goes on with its work. Clearing memory touched for the first
+// time took a sixth to a quarter of the main thread's samples in runs on
+// many small allocations (on a virtual machine whose host backs memory
+// only when it is touched). How far the heap is in use is found by a
+// probe: a block larger than free blocks usually are comes from the top of
+// the heap. Populating writes no byte (a page in use is left as it is), so
+// racing with the program's own use of the room is harmless. Runs until the
+// room is faulted in or populating fails (kernels before 5.14 lack it).
+#ifdef MADV_POPULATE_WRITE
+void faultInAhead(std::uintptr_t begin, std::uintptr_t end) {
+  constexpr std::uintptr_t kHugePage = 2u << 20;
+  constexpr std::uintptr_t kAhead = 8u << 20;  // at most this much more resident
+  constexpr std::size_t kProbe = 256u << 10;
+  // Probes twice a millisecond while the heap grows, less often (down to
+  // every 16 ms) while it does not.
+  constexpr auto kPause = std::chrono::microseconds(500);
+  constexpr auto kLongestPause = std::chrono::microseconds(16000);
+  auto pause = kPause;
+  std::uintptr_t used = begin;
+  std::uintptr_t done = begin;
+  while (done < end) {
+    void* probe = std::malloc(kProbe);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    if (at >= begin && at < end && at + kProbe > used) {
+      used = at + kProbe;
+      pause = kPause;
+    }
+    if (done >= std::min(end, used + kAhead)) {
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, kLongestPause);
+      continue;
+    }
+    const std::uintptr_t step = std::min(((done + kHugePage) & ~(kHugePage - 1)) - done, end - done);
+    if (madvise(reinterpret_cast<void*>(done), step, MADV_POPULATE_WRITE) != 0) return;
+    done += step;
+  }
+}
+#endif
 
 }  // namespace
 #endif
@@ -78,6 +124,16 @@ bool prepareHeap(std::size_t bytes) {
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (breakBefore + page - 1) & ~(page - 1);
     marked = madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;
+#ifdef MADV_POPULATE_WRITE
+    if (marked) {
+      const std::uintptr_t last = end & ~(page - 1);
+      try {
+        std::thread([begin, last] { faultInAhead(begin, last); }).detach();
+      } catch (const std::system_error&) {
+        // No thread to spare: the program faults the room in itself.
+      }
+    }
+#endif
   }
   std::free(probe);
   return marked;

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_run.h"
@@ -71,19 +74,35 @@ bool preparationPossible(std::size_t room) {
 #endif
 }
 
-// The data segment's size in bytes (VmData of the process).
-std::size_t dataSize() {
+// A size of the process in bytes from /proc/self/status ("VmData:").
+std::size_t statusSize(const std::string& name) {
   std::ifstream status("/proc/self/status");
   std::string key;
   std::size_t kb = 0;
   while (status >> key) {
-    if (key == "VmData:") {
+    if (key == name) {
       status >> kb;
       break;
     }
     status.ignore(1 << 12, '\n');
   }
   return kb * 1024;
+}
+
+std::size_t dataSize() { return statusSize("VmData:"); }
+
+// Whether the kernel populates page tables on request (Linux 5.14 on).
+bool populateSupported() {
+#ifdef MADV_POPULATE_WRITE
+  const std::size_t size = 1u << 20;
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  const bool populated = madvise(p, size, MADV_POPULATE_WRITE) == 0;
+  munmap(p, size);
+  return populated;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
@@ -136,4 +155,35 @@ TEST(PrepareHeap, LaterGrowthFitsUnderATightDataLimit) {
     std::cout << first << second << all;
   });
   EXPECT_EQ(r.out, "101");
+}
+
+TEST(PrepareHeap, FaultsTheRoomInALittleAheadOfItsUse) {
+  // A thread faults the prepared room in ahead of the heap's use, 8 MiB at
+  // most: after 24 MiB are written in small blocks and a pause, some MiB
+  // more than that are resident, not the whole room, and every block still
+  // holds what was written to it.
+  constexpr std::size_t kRoom = 256u << 20;
+  if (!preparationPossible(kRoom) || !populateSupported())
+    GTEST_SKIP() << "no heap preparation or no populating in this build";
+  const ChildResult r = runInChild([] {
+    const std::size_t before = statusSize("VmRSS:");
+    if (!choice::prepareHeap(kRoom)) return;
+    constexpr std::size_t kBlock = 16u << 10;
+    constexpr int kBlocks = 24 * 64;
+    std::vector<unsigned char*> blocks;
+    blocks.reserve(kBlocks);
+    for (int k = 0; k < kBlocks; ++k) {
+      blocks.push_back(static_cast<unsigned char*>(std::malloc(kBlock)));
+      std::memset(blocks.back(), k & 0xff, kBlock);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double extra =
+        (static_cast<double>(statusSize("VmRSS:")) - static_cast<double>(before)) / (1 << 20) -
+        24.0;
+    bool intact = true;
+    for (int k = 0; k < kBlocks; ++k)
+      intact = intact && std::count(blocks[k], blocks[k] + kBlock, k & 0xff) == kBlock;
+    std::cout << (extra >= 4.0) << (extra <= 14.0) << intact << " " << extra;
+  });
+  EXPECT_EQ(r.out.substr(0, 3), "111") << r.out << r.err;
 }
