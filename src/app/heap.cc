@@ -1,11 +1,12 @@
 #include "app/heap.h"
 
-#include <cstdint>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
-#include <system_error>
 #include <thread>
+
+#include "base/memory_limit.h"
 
 // The allocator settings are those of the GNU C library (mallinfo2 from
 // 2.33 on); sanitizer runtimes bring allocators of their own.
@@ -43,13 +44,17 @@ std::uintptr_t programBreak() { return reinterpret_cast<std::uintptr_t>(sbrk(0))
 // many small allocations (on a virtual machine whose host backs memory
 // only when it is touched). How far the heap is in use is found by a
 // probe: a block larger than free blocks usually are comes from the top of
-// the heap. Populating writes no byte (a page in use is left as it is), so
-// racing with the program's own use of the room is harmless. Runs until the
-// room is faulted in or populating fails (kernels before 5.14 lack it).
+// the heap (asking for it also merges the small free blocks, as the
+// program's own large requests do). Populating writes no byte (a page in
+// use is left as it is), so racing with the program's own use of the room
+// is harmless. Ends when the room is faulted in, when the top of the heap
+// has left it, or when populating fails (kernels before 5.14 lack it).
 #ifdef MADV_POPULATE_WRITE
 void faultInAhead(std::uintptr_t begin, std::uintptr_t end) {
   constexpr std::uintptr_t kHugePage = 2u << 20;
-  constexpr std::uintptr_t kAhead = 8u << 20;  // at most this much more resident
+  // Resident beyond the top of the heap: this, the probe and a part of a
+  // huge page at most.
+  constexpr std::uintptr_t kAhead = 8u << 20;
   constexpr std::size_t kProbe = 256u << 10;
   // Probes twice a millisecond while the heap grows, less often (down to
   // every 16 ms) while it does not.
@@ -62,7 +67,8 @@ void faultInAhead(std::uintptr_t begin, std::uintptr_t end) {
     void* probe = std::malloc(kProbe);
     const auto at = reinterpret_cast<std::uintptr_t>(probe);
     std::free(probe);
-    if (at >= begin && at < end && at + kProbe > used) {
+    if (at >= end) return;
+    if (at >= begin && at + kProbe > used) {
       used = at + kProbe;
       pause = kPause;
     }
@@ -118,24 +124,27 @@ bool prepareHeap(std::size_t bytes) {
   // probe is released last: its room then joins the marked top.
   const auto from = reinterpret_cast<std::uintptr_t>(probe);
   const std::uintptr_t end = programBreak();
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t begin = (breakBefore + page - 1) & ~(page - 1);
   bool marked = false;
   if (end >= breakBefore + static_cast<std::uintptr_t>(pad) && from + probeSize >= breakBefore &&
       from < end) {
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (breakBefore + page - 1) & ~(page - 1);
     marked = madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0;
-#ifdef MADV_POPULATE_WRITE
-    if (marked) {
-      const std::uintptr_t last = end & ~(page - 1);
-      try {
-        std::thread([begin, last] { faultInAhead(begin, last); }).detach();
-      } catch (const std::system_error&) {
-        // No thread to spare: the program faults the room in itself.
-      }
-    }
-#endif
   }
   std::free(probe);
+#ifdef MADV_POPULATE_WRITE
+  // The room is faulted in ahead (after the probe has joined it) where the
+  // memory limit leaves room for it twice over: near the limit, the pages
+  // faulted in ahead could end the run.
+  if (marked && processMemoryLimit().bytes / 2 >= end - begin) {
+    const std::uintptr_t last = end & ~(page - 1);
+    try {
+      std::thread([begin, last] { faultInAhead(begin, last); }).detach();
+    } catch (...) {
+      // No thread to spare: the program faults the room in itself.
+    }
+  }
+#endif
   return marked;
 #else
   (void)bytes;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,13 +75,13 @@ bool preparationPossible(std::size_t room) {
 #endif
 }
 
-// A size of the process in bytes from /proc/self/status ("VmData:").
-std::size_t statusSize(const std::string& name) {
+// The data segment's size in bytes (VmData of the process).
+std::size_t dataSize() {
   std::ifstream status("/proc/self/status");
   std::string key;
   std::size_t kb = 0;
   while (status >> key) {
-    if (key == name) {
+    if (key == "VmData:") {
       status >> kb;
       break;
     }
@@ -88,8 +89,6 @@ std::size_t statusSize(const std::string& name) {
   }
   return kb * 1024;
 }
-
-std::size_t dataSize() { return statusSize("VmData:"); }
 
 // Whether the kernel populates page tables on request (Linux 5.14 on).
 bool populateSupported() {
@@ -158,16 +157,18 @@ TEST(PrepareHeap, LaterGrowthFitsUnderATightDataLimit) {
 }
 
 TEST(PrepareHeap, FaultsTheRoomInALittleAheadOfItsUse) {
-  // A thread faults the prepared room in ahead of the heap's use, 8 MiB at
-  // most: after 24 MiB are written in small blocks and a pause, some MiB
-  // more than that are resident, not the whole room, and every block still
-  // holds what was written to it.
+  // A thread faults the prepared room in ahead of the heap's top: after
+  // 24 MiB are written in small blocks, 4 to 12 MiB above the top are
+  // resident (the huge page the top is in makes 2 MiB at most), not the
+  // whole room, and every block still holds what was written to it.
   constexpr std::size_t kRoom = 256u << 20;
   if (!preparationPossible(kRoom) || !populateSupported())
     GTEST_SKIP() << "no heap preparation or no populating in this build";
   const ChildResult r = runInChild([] {
-    const std::size_t before = statusSize("VmRSS:");
-    if (!choice::prepareHeap(kRoom)) return;
+    if (!choice::prepareHeap(kRoom)) {
+      std::cout << "not prepared";
+      return;
+    }
     constexpr std::size_t kBlock = 16u << 10;
     constexpr int kBlocks = 24 * 64;
     std::vector<unsigned char*> blocks;
@@ -176,14 +177,26 @@ TEST(PrepareHeap, FaultsTheRoomInALittleAheadOfItsUse) {
       blocks.push_back(static_cast<unsigned char*>(std::malloc(kBlock)));
       std::memset(blocks.back(), k & 0xff, kBlock);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double extra =
-        (static_cast<double>(statusSize("VmRSS:")) - static_cast<double>(before)) / (1 << 20) -
-        24.0;
+    // The resident bytes between the top of the heap and its end.
+    const auto residentAboveTop = [] {
+      const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+      const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+      const std::uintptr_t top = (end - mallinfo2().keepcost + page - 1) & ~(page - 1);
+      std::vector<unsigned char> resident((end - top) / page);
+      if (mincore(reinterpret_cast<void*>(top), end - top, resident.data()) != 0) return 0.0;
+      const auto pages = std::count_if(resident.begin(), resident.end(),
+                                       [](unsigned char flags) { return (flags & 1) != 0; });
+      return static_cast<double>(pages) * static_cast<double>(page) / (1 << 20);
+    };
+    for (int wait = 0; wait < 300 && residentAboveTop() < 4.0; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double ahead = residentAboveTop();
     bool intact = true;
     for (int k = 0; k < kBlocks; ++k)
       intact = intact && std::count(blocks[k], blocks[k] + kBlock, k & 0xff) == kBlock;
-    std::cout << (extra >= 4.0) << (extra <= 14.0) << intact << " " << extra;
+    std::cout << (ahead >= 4.0) << (ahead <= 12.0) << intact << " " << ahead;
   });
+  if (r.out == "not prepared") GTEST_SKIP() << "the heap was not prepared";
   EXPECT_EQ(r.out.substr(0, 3), "111") << r.out << r.err;
 }
