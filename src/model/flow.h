@@ -172,7 +172,12 @@ class Flow : public Edgelist {
     return chordcomp_;
   }
   const std::map<int, double>& getDivergence() const { return divergence_; }
-  const std::map<int, std::map<int, int>>& getCompidx() const { return compidx_; }
+  // Every component's vertices -> their positions, built on first use (see
+  // fillCompidx); locked like getTrees.
+  const std::map<int, std::map<int, int>>& getCompidx() const {
+    fillCompidx();
+    return compidx_;
+  }
   const std::map<int, std::map<std::string, double>>& getCompPotential() const {
     return comp_potential_;
   }
@@ -239,14 +244,25 @@ class Flow : public Edgelist {
   // the standard run never reads them, and on many vertices their maps cost
   // a tenth of its memory. weight_ gets the pairs in pending_weight_ (the
   // indexes are resolved when the weights are made, as nodeidx_ was then),
-  // named_weight_ the names of comp_weight_, which only makeWeight writes,
-  // after filling what an earlier call left pending.
+  // named_weight_ the names of comp_weight_, which makeWeight writes after
+  // filling what an earlier call left pending. A derived class that reads or
+  // writes weight_ or named_weight_, or writes comp_weight_ after the
+  // weights are made, calls fillWeights first.
   mutable std::map<int, double> weight_;
   mutable std::map<std::string, double> named_weight_;
   mutable std::vector<std::pair<int, double>> pending_weight_;
   mutable bool weights_pending_ = false;
   std::map<int, double> divergence_;
-  std::map<int, std::map<int, int>> compidx_;
+  // setConnectedComponents leaves the positions of the components it sets
+  // to be entered on first use: the components whose numbers are in
+  // pending_compidx_ (ascending) get theirs from components_, which
+  // setConnectedComponents writes after entering what an earlier call left.
+  // A derived class that reads or writes compidx_, or writes components_,
+  // calls fillCompidx first.
+  mutable std::map<int, std::map<int, int>> compidx_;
+  mutable std::vector<int> pending_compidx_;
+  // Whether component c has positions in compidx_, entered or pending.
+  bool hasCompidx(int c) const;
   std::map<int, double> inc_idx_;
   std::map<int, std::vector<std::pair<int, bool>>> pathcycles_;
   // Chord -> its tree. setSpanningForest leaves it in chord_tree_ (per arc,
@@ -265,9 +281,11 @@ class Flow : public Edgelist {
   mutable FillLock chord_fill_;
   mutable FillLock tree_fill_;
   mutable FillLock weight_fill_;
+  mutable FillLock compidx_fill_;
   void fillChordcomp() const;
   void fillTrees() const;
   void fillWeights() const;
+  void fillCompidx() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8

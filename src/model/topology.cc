@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -124,6 +125,7 @@ void Flow::setNodeIndex() {
 
 void Flow::setConnectedComponents() {
   views_set_ = false;
+  fillCompidx();
   std::vector<int> in_trees;
   // The trees not built yet give their vertices from their steps: the root
   // and every joining vertex. A number's last pending tree is its tree.
@@ -146,9 +148,7 @@ void Flow::setConnectedComponents() {
     }
     const std::set<int>& vertices = components_[n];
     in_trees.insert(in_trees.end(), vertices.begin(), vertices.end());
-    std::map<int, int>& position = compidx_[n];
-    int k = 0;
-    for (int v : vertices) position.emplace_hint(position.end(), v, k++);
+    pending_compidx_.push_back(n);
     inc_idx_[n] = -1.0;
   }
   // The vertices in no tree, found on sorted lists: the set is built from
@@ -162,6 +162,21 @@ void Flow::setConnectedComponents() {
   std::set_difference(indices.begin(), indices.end(), in_trees.begin(), in_trees.end(),
                       std::back_inserter(isolated));
   isolated_ = std::set<int>(isolated.begin(), isolated.end());
+}
+
+void Flow::fillCompidx() const {
+  const std::lock_guard<std::mutex> lock(compidx_fill_.mutex);
+  for (int n : pending_compidx_) {
+    std::map<int, int>& position = compidx_[n];
+    int k = 0;
+    for (int v : components_.at(n)) position.emplace_hint(position.end(), v, k++);
+  }
+  pending_compidx_ = {};
+}
+
+bool Flow::hasCompidx(int c) const {
+  return compidx_.count(c) != 0 ||
+         std::binary_search(pending_compidx_.begin(), pending_compidx_.end(), c);
 }
 
 bool Flow::isComplete(int c) {

@@ -24,7 +24,7 @@ void Flow::makeFlowDiffEigen(int c) {
   // Position k is the k-th smallest vertex, as in compidx_; the divergences
   // are read in ascending vertex order, stepping forward through the map.
   Eigen::VectorXd d = Eigen::VectorXd::Zero(n);
-  if (n > 0 && compidx_.count(c)) {
+  if (n > 0 && hasCompidx(c)) {
     int k = 0;
     auto it = divergence_.begin();
     for (int v : comp->second) {

@@ -50,6 +50,9 @@ std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
 
   // (index, value) in the order of the assignments byIndex[index] = value.
   std::vector<std::pair<int, double>> assigned;
+  std::size_t values = 0;
+  for (const auto& entry : byComponent) values += entry.second.size();
+  assigned.reserve(values);
   for (const auto& [c, byName] : byComponent) {
     // A small component whose view holds exactly its names, each owned by
     // its vertex: every name's index is its vertex. The indexes are all

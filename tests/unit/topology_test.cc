@@ -142,12 +142,18 @@ TEST(Topology, ArcToAMissingVertexStopsWithTheIndexMessage) {
 TEST(Topology, ComponentsFollowTheForest) {
   // Vertex 3 has no arc. The last arc (1 -> 2) lies in {0, 1, 2}, so that
   // component is found first.
+  // The positions are entered when first read: also in a copy made before,
+  // and after the components are found again.
   auto flow = buildFlow(6, {{4, 5, 1.0}, {0, 1, 1.0}, {1, 2, 1.0}});
   flow->makeFlow();
+  const Flow copy = *flow;
   EXPECT_EQ(flow->getNcomp(), 2);
   EXPECT_EQ(flow->getComponents(), (std::map<int, std::set<int>>{{1, {0, 1, 2}}, {2, {4, 5}}}));
-  EXPECT_EQ(flow->getCompidx(), (std::map<int, std::map<int, int>>{{1, {{0, 0}, {1, 1}, {2, 2}}},
-                                                                   {2, {{4, 0}, {5, 1}}}}));
+  const std::map<int, std::map<int, int>> positions{{1, {{0, 0}, {1, 1}, {2, 2}}},
+                                                    {2, {{4, 0}, {5, 1}}}};
+  EXPECT_EQ(copy.getCompidx(), positions);
+  flow->setConnectedComponents();
+  EXPECT_EQ(flow->getCompidx(), positions);
   EXPECT_EQ(flow->getIncIdx(), (std::map<int, double>{{1, -1.0}, {2, -1.0}}));
   EXPECT_EQ(flow->getIsolated(), (std::set<int>{3}));
   EXPECT_EQ(flow->getNodename().at(3), "3");
