@@ -100,6 +100,8 @@ class Flow : public Edgelist {
   void normalizePotential(std::map<int, double>& m);
   std::map<std::string, Eigen::VectorXd> setComponentFlowVector(int c);
   double setInconsistencyIndex(int c);
+  // setInconsistencyIndex(c) right after storeComponentPotential(c, x).
+  double storedInconsistencyIndex(int c, const Eigen::VectorXd& x);
   double getIncIdx_05(int n);
   double getIncIdx_10(int n);
   void printInconsistency(int c, int w);

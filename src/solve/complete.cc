@@ -8,8 +8,9 @@ namespace choice {
 
 void Flow::solve_complete(int c) {
   makeFlowDiffEigen(c);
-  storeComponentPotential(c, completePotential(flowdiff_));
-  inc_idx_[c] = setInconsistencyIndex(c);
+  const Eigen::VectorXd x = completePotential(flowdiff_);
+  storeComponentPotential(c, x);
+  inc_idx_[c] = storedInconsistencyIndex(c, x);
 }
 
 }  // namespace choice

@@ -19,6 +19,13 @@ namespace {
 // AX of a component, its potentials read from potential (once per vertex,
 // not twice per arc: every end of an arc of the component is one of its
 // vertices; a vertex not there is entered with 0, as potential[v] would).
+FlowVectors currentFlowVectors(const ComponentView& view, const Eigen::VectorXd& x,
+                               const std::vector<double>& df) {
+  FlowVectors vectors = flowVectors(view, x);
+  for (int k = 0; k < view.arcCount(); ++k) vectors.f(k) = df[view.arcs[k].edge];
+  return vectors;
+}
+
 FlowVectors currentFlowVectors(const ComponentView& view, std::map<int, double>& potential,
                                const std::vector<double>& df) {
   Eigen::VectorXd x(view.vertexCount());
@@ -27,9 +34,7 @@ FlowVectors currentFlowVectors(const ComponentView& view, std::map<int, double>&
     at = seekOrInsert(potential, at, view.vertices[k]);
     x(k) = at->second;
   }
-  FlowVectors vectors = flowVectors(view, x);
-  for (int k = 0; k < view.arcCount(); ++k) vectors.f(k) = df[view.arcs[k].edge];
-  return vectors;
+  return currentFlowVectors(view, x, df);
 }
 
 }  // namespace
@@ -43,6 +48,15 @@ double Flow::setInconsistencyIndex(int c) {
   // The vectors are scaled where they are: on a component of millions of
   // arcs, copies of them cost as much as computing them.
   return inconsistencyIndex(currentFlowVectors(componentView(c), potential_, df_));
+}
+
+double Flow::storedInconsistencyIndex(int c, const Eigen::VectorXd& x) {
+  // storeComponentPotential gave the k-th vertex of the component x(k): where
+  // the view holds every vertex, those are the potentials read back.
+  const ComponentView& view = componentView(c);
+  if (x.size() != view.vertexCount() || view.vertexCount() != componentSize(c))
+    return setInconsistencyIndex(c);
+  return inconsistencyIndex(currentFlowVectors(view, x, df_));
 }
 
 double Flow::getIncIdx_05(int n) { return indexQuantile05(n); }

@@ -102,8 +102,9 @@ void Flow::solve_laplace(int c) {
   makeFlowDiffEigen(c);
   const ComponentView& view = componentView(c);
   if (view.vertexCount() <= denseLaplaceLimit()) laplace_ = denseLaplacian(view);
-  storeComponentPotential(c, laplacePotential(view, flowdiff_));
-  inc_idx_[c] = setInconsistencyIndex(c);
+  const Eigen::VectorXd x = laplacePotential(view, flowdiff_);
+  storeComponentPotential(c, x);
+  inc_idx_[c] = storedInconsistencyIndex(c, x);
 }
 
 }  // namespace choice
