@@ -172,6 +172,24 @@ TEST(Topology, ComponentsFollowTheForest) {
             "    isolated_vertices: {}\n\n");
 }
 
+TEST(Topology, ComponentPositionsOfEveryCallAccumulate) {
+  // As if each call entered its positions at once, into the maps of the
+  // calls before: component 2 is {2, 3} first, then, with the arc 1 -> 2,
+  // all four vertices, whose new positions do not replace those it had.
+  auto flow = buildFlow(4, {{2, 3, 1.0}, {0, 1, 1.0}});
+  flow->makeFlow();
+  ASSERT_EQ(flow->getComponents(), (std::map<int, std::set<int>>{{1, {0, 1}}, {2, {2, 3}}}));
+  flow->idxout(std::vector<int>{2, 0, 1});
+  flow->idxin(std::vector<int>{3, 1, 2});
+  flow->df(std::vector<double>{1.0, 1.0, 1.0});
+  flow->setTopology();
+  flow->setSpanningForest();
+  flow->setConnectedComponents();
+  ASSERT_EQ(flow->getComponents(), (std::map<int, std::set<int>>{{1, {0, 1}}, {2, {0, 1, 2, 3}}}));
+  EXPECT_EQ(flow->getCompidx(), (std::map<int, std::map<int, int>>{
+                                    {1, {{0, 0}, {1, 1}}}, {2, {{0, 0}, {1, 1}, {2, 0}, {3, 1}}}}));
+}
+
 TEST(Topology, IsComplete) {
   struct {
     const char* what;
