@@ -16,8 +16,9 @@ constexpr std::size_t kLargeProjectBytes = 256u << 10;
 // threads allocate from the same heap, grows the heap by
 // `bytes` (at most 1 GiB) at once, advises the kernel to use huge pages
 // for that room, and has a thread fault the room in a little (8 MiB) ahead
-// of the heap's use while the memory limit leaves room for that. Returns whether the room was set aside and marked; the
-// first settings may stay in force when it was not. Does nothing with
+// of the heap's use while the memory limit leaves room for that. Returns
+// whether the room was set aside and marked; the first settings may stay in
+// force when it was not. Does nothing with
 // other C libraries, in sanitizer builds (whose allocators work differently)
 // and when the heap already holds 16 MiB or more of free memory. Changes
 // nothing that a program can observe but speed and address layout.

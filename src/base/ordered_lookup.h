@@ -32,4 +32,15 @@ typename Map::iterator seekOrInsert(Map& m, typename Map::iterator hint,
   return m.emplace_hint(hint, key, typename Map::mapped_type());
 }
 
+// Writes the (key, value) pairs, in ascending key order, into m as
+// m[key] = value would, in one forward walk.
+template <typename Map, typename Pairs>
+void assignAscending(Map& m, const Pairs& pairs) {
+  auto at = m.begin();
+  for (const auto& [key, value] : pairs) {
+    at = seekOrInsert(m, at, key);
+    at->second = value;
+  }
+}
+
 }  // namespace choice

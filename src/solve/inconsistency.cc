@@ -16,9 +16,7 @@ namespace choice {
 namespace {
 
 // F (the flow as it stands now: the cycle solver corrects it in place) and
-// AX of a component, its potentials read from potential (once per vertex,
-// not twice per arc: every end of an arc of the component is one of its
-// vertices; a vertex not there is entered with 0, as potential[v] would).
+// AX of a component whose potentials are x.
 FlowVectors currentFlowVectors(const ComponentView& view, const Eigen::VectorXd& x,
                                const std::vector<double>& df) {
   FlowVectors vectors = flowVectors(view, x);
@@ -26,6 +24,9 @@ FlowVectors currentFlowVectors(const ComponentView& view, const Eigen::VectorXd&
   return vectors;
 }
 
+// The same with the potentials read from potential (once per vertex, not
+// twice per arc: every end of an arc of the component is one of its
+// vertices; a vertex not there is entered with 0, as potential[v] would).
 FlowVectors currentFlowVectors(const ComponentView& view, std::map<int, double>& potential,
                                const std::vector<double>& df) {
   Eigen::VectorXd x(view.vertexCount());

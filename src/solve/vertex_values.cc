@@ -21,11 +21,7 @@ constexpr int kMatchedUpTo = 64;
 
 void Flow::storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
                               std::map<int, double>& byIndex) {
-  auto stored = byIndex.begin();
-  for (const auto& [index, value] : valuesByVertexIndex(byComponent)) {
-    stored = seekOrInsert(byIndex, stored, index);
-    stored->second = value;
-  }
+  assignAscending(byIndex, valuesByVertexIndex(byComponent));
 }
 
 std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(

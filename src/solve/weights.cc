@@ -42,11 +42,7 @@ void Flow::makeWeight() {
 void Flow::fillWeights() const {
   const std::lock_guard<std::mutex> lock(weight_fill_.mutex);
   if (!weights_pending_) return;
-  auto stored = weight_.begin();
-  for (const auto& [index, value] : pending_weight_) {
-    stored = seekOrInsert(weight_, stored, index);
-    stored->second = value;
-  }
+  assignAscending(weight_, pending_weight_);
   for (const auto& comp : comp_weight_) {
     auto named = named_weight_.begin();
     for (const auto& [name, weight] : comp.second) {
