@@ -262,10 +262,34 @@ void PairRatios::aggregate(const PairMap& ratios, const PairMap& flows, Layout l
 
 void PairRatios::multiplyTable(const std::uint32_t* id, const double* number, std::size_t m) {
   const std::size_t n = names_.size();
+  if (m < kColumnOrderFrom) {
+    for (std::size_t i = 0; i + 1 < m; ++i) {
+      const std::size_t row = id[i] * n;
+      for (std::size_t j = i + 1; j < m; ++j)
+        multiplyCell(row + id[j], id[i], id[j], number[i], number[j]);
+    }
+    return;
+  }
+  // A long list writes its row cells in ascending column order, so that
+  // the walk along a row streams through memory rather than jumping to the
+  // column of each next name, a cache miss per cell on a large table. The
+  // positions after i are kept sorted by (name, position): a cell met twice
+  // in a row (a name given twice) still takes its ratios in list order,
+  // and the rows go in list order, so every product is the same.
+  //   list c:a:b:a   row of c (i = 0): a at 1, a at 3, b at 2
+  std::vector<std::uint32_t> after(m - 1);
+  for (std::size_t j = 1; j < m; ++j) after[j - 1] = static_cast<std::uint32_t>(j);
+  auto byName = [id](std::uint32_t x, std::uint32_t y) {
+    return id[x] != id[y] ? id[x] < id[y] : x < y;
+  };
+  std::sort(after.begin(), after.end(), byName);
   for (std::size_t i = 0; i + 1 < m; ++i) {
     const std::size_t row = id[i] * n;
-    for (std::size_t j = i + 1; j < m; ++j)
+    for (const std::uint32_t j : after)
       multiplyCell(row + id[j], id[i], id[j], number[i], number[j]);
+    // Position i + 1 starts the next row's cells.
+    after.erase(std::lower_bound(after.begin(), after.end(), static_cast<std::uint32_t>(i + 1),
+                                 byName));
   }
 }
 
@@ -275,7 +299,7 @@ void PairRatios::multiplyHashed(const std::uint32_t* id, const double* number, s
       multiplyCell(hashedCell(key(id[i], id[j])), id[i], id[j], number[i], number[j]);
 }
 
-void PairRatios::multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x, double y) {
+inline void PairRatios::multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x, double y) {
   // The steps of Choice::aggregateRatio on the map, in the same order, so
   // that every product and every sum comes out to the same bit.
   const double r = x / y;

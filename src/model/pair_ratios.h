@@ -96,6 +96,9 @@ class PairRatios {
   static constexpr std::uint8_t kMet = 1;  // the cell holds a pair's ratio
   static constexpr std::uint8_t kFar = 2;  // and its flow is in far_
   static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  // Lists of this many names and more walk each row of the table in column
+  // order (multiplyTable).
+  static constexpr std::size_t kColumnOrderFrom = 64;
 
   static std::uint64_t key(std::uint32_t a, std::uint32_t b) {
     return (std::uint64_t{a} << 32) | b;

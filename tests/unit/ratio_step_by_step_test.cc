@@ -152,9 +152,10 @@ std::string number(std::mt19937& rng) {
   return out.str();
 }
 
-Statements randomStatements(std::mt19937& rng, int count, int poolSize) {
+Statements randomStatements(std::mt19937& rng, int count, int poolSize, int fewest = 1,
+                            int most = 5) {
   std::uniform_int_distribution<int> pick(0, poolSize - 1);
-  std::uniform_int_distribution<int> size(1, 5);
+  std::uniform_int_distribution<int> size(fewest, most);
   Statements s;
   for (int k = 0; k < count; ++k) {
     const int n = size(rng);
@@ -339,6 +340,28 @@ TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
       EXPECT_EQ(pairRatiosRun(second, layout, ratio, flow, where), table) << where;
       expectSameMap(ratio, want.ratio, where);
       expectSameMap(flow, want.flow, where);
+    }
+  }
+}
+
+TEST(RatioEquivalence, LongListsGivingNamesAgainInBothLayouts) {
+  // Lists of 60 to 150 names drawn from a few: a long list takes another
+  // walk through the table, and most of its cells are met several times,
+  // within a row and from several rows.
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 30; ++round) {
+    const int poolSize = (round % 2 == 0) ? 3 : static_cast<int>(kPool.size());
+    const Statements statements =
+        randomStatements(rng, std::uniform_int_distribution<int>(1, 4)(rng), poolSize, 60, 150);
+    const std::string input = describe(statements);
+    Literal want;
+    literalRun(statements, kVertices, want);
+    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+      PairMap ratio;
+      PairMap flow;
+      pairRatiosRun(statements, layout, ratio, flow, input);
+      expectSameMap(ratio, want.ratio, input);
+      expectSameMap(flow, want.flow, input);
     }
   }
 }
