@@ -64,6 +64,32 @@ TEST(BulkPrint, DoublesAsTheStreamWritesThem) {
   }
 }
 
+TEST(BulkPrint, DoublesNextToASixDigitHalfAsTheStreamWritesThem) {
+  // Six digits are taken from the double scaled by a power of ten, except
+  // close to a half between two six-digit values: the few ulps around
+  // such halves (ddddddd5 times a power of ten, read as the nearest
+  // double), around powers of ten and around 999999.5, at every decimal
+  // exponent from -20 to 30, both signs.
+  std::mt19937_64 rng(31);
+  std::uniform_int_distribution<long> six(100000, 999999);
+  std::vector<double> v;
+  auto around = [&v](double x) {
+    for (int k = 0; k < 3; ++k) x = std::nextafter(x, 0.0);
+    for (int k = 0; k < 7; ++k) {
+      v.push_back(x);
+      v.push_back(-x);
+      x = std::nextafter(x, std::numeric_limits<double>::infinity());
+    }
+  };
+  for (int e = -20; e <= 30; ++e) {
+    for (int i = 0; i < 200; ++i)
+      around(std::stod(std::to_string(six(rng)) + "5e" + std::to_string(e - 6)));
+    around(std::stod("1e" + std::to_string(e)));
+    around(std::stod("9999995e" + std::to_string(e - 6)));
+  }
+  EXPECT_EQ(bulkForm(v), streamForm(v));
+}
+
 TEST(BulkPrint, LongListsWrittenInTwoHalvesAsOne) {
   // Long lists are formatted in two halves on two cores: the texts meet
   // with one separator, of any length, wherever the middle falls.
