@@ -208,7 +208,20 @@ void PairRatios::aggregate(const PairMap& ratios, const PairMap& flows, Layout l
     ratio_.assign(n * n, 0.0);
     state_.assign(n * n, 0);
   } else {
-    growSlots();
+    // As many cells as the pairs gone on from and one per list of two
+    // names or more: exact where every list compares two names (the usual
+    // project; a list given again counts once), and never more than one
+    // cell per list too many. Made at once, the slots and cells are not
+    // copied into larger ones on the way, which touches twice their memory.
+    std::size_t expected = ratios.size();
+    for (std::size_t l = 0; l + 1 < listStart_.size(); ++l)
+      expected += listStart_[l + 1] - listStart_[l] >= 2 ? 1 : 0;
+    key_.reserve(expected);
+    ratio_.reserve(expected);
+    state_.reserve(expected);
+    std::size_t slots = 16;
+    while (2 * (expected + 1) > slots) slots *= 2;
+    growSlots(slots);
   }
 
   auto far = flows.begin();
@@ -326,7 +339,7 @@ double PairRatios::logRatio(double x, double y) const {
 }
 
 std::size_t PairRatios::hashedCell(std::uint64_t k) {
-  if (2 * (key_.size() + 1) > slots_.size()) growSlots();
+  if (2 * (key_.size() + 1) > slots_.size()) growSlots(2 * slots_.size());
   std::size_t i = slotOf(k);
   for (; slots_[i].key != kFree; i = (i + 1) & mask_)
     if (slots_[i].key == k) return slots_[i].cell;
@@ -337,9 +350,8 @@ std::size_t PairRatios::hashedCell(std::uint64_t k) {
   return key_.size() - 1;
 }
 
-void PairRatios::growSlots() {
+void PairRatios::growSlots(std::size_t size) {
   // The slots are read all over: huge pages, where large.
-  const std::size_t size = slots_.empty() ? 16 : 2 * slots_.size();
   std::vector<Slot> slots;
   slots.reserve(size);
   adviseHugePages(slots.data(), size * sizeof(Slot));

@@ -115,7 +115,8 @@ class PairRatios {
   std::size_t slotOf(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> shift_);
   }
-  void growSlots();
+  // Moves the cells' slots to `size` of them, a power of two.
+  void growSlots(std::size_t size);
   // Multiplies ratio x / y into cell c of pair (a, b).
   void multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x, double y);
   // The logarithm of x / y as a difference of logarithms, so that it exists
