@@ -3,6 +3,8 @@
 // previous position instead of a descent from the root for every key.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <map>
 
@@ -30,6 +32,20 @@ typename Map::iterator seekOrInsert(Map& m, typename Map::iterator hint,
   hint = seekLowerBound(m, hint, key);
   if (hint != m.end() && !m.key_comp()(key, hint->first)) return hint;
   return m.emplace_hint(hint, key, typename Map::mapped_type());
+}
+
+// Sorts the assignments (key, value), given in the order they are made, by
+// key and keeps the last of every key: what they would leave in a map.
+template <typename Pairs>
+void keepLastAssignments(Pairs& pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (k + 1 < pairs.size() && pairs[k + 1].first == pairs[k].first) continue;
+    pairs[kept++] = pairs[k];
+  }
+  pairs.resize(kept);
 }
 
 // Writes the (key, value) pairs, in ascending key order, into m as

@@ -108,16 +108,14 @@ class Flow : public Edgelist {
   void showInconsistency();
   void makeWeight();
   // Stores x (local order) as the potentials of component c in
-  // comp_potential_ and potential_.
+  // comp_potential_ and (pending) potential_.
   void storeComponentPotential(int c, const Eigen::VectorXd& x);
-  // Enters every component's values, keyed by vertex name, into byIndex
-  // under each name's index in nodeidx_, component after component and name
-  // after name, as byIndex[nodeidx_[name]] = value would (a name not in
-  // nodeidx_ is entered there with index 0) (solve/vertex_values.cc).
-  void storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
-                          std::map<int, double>& byIndex);
-  // The assignments storeByVertexIndex makes, as (index, value) in ascending
-  // index order, the last value of every index, without writing them.
+  // The assignments that enter every component's values, keyed by vertex
+  // name, under each name's index in nodeidx_, component after component
+  // and name after name, as byIndex[nodeidx_[name]] = value would (a name
+  // not in nodeidx_ is entered there with index 0): as (index, value) in
+  // ascending index order, the last value of every index
+  // (solve/vertex_values.cc).
   std::vector<std::pair<int, double>> valuesByVertexIndex(
       const std::map<int, std::map<std::string, double>>& byComponent);
 
@@ -186,7 +184,12 @@ class Flow : public Edgelist {
   const std::map<int, std::map<std::string, double>>& getCompWeight() const {
     return comp_weight_;
   }
-  const std::map<int, double>& getPotential() const { return potential_; }
+  // The potentials by vertex index, entered on first use (see
+  // fillPotential); locked like getTrees.
+  const std::map<int, double>& getPotential() const {
+    fillPotential();
+    return potential_;
+  }
   // The weights by vertex index and by name, built on first use (see
   // fillWeights); locked like getTrees.
   const std::map<int, double>& getWeight() const {
@@ -241,7 +244,15 @@ class Flow : public Edgelist {
   std::map<int, std::vector<int>> cycles_;
   std::map<int, std::map<std::string, double>> comp_potential_;
   std::map<int, std::map<std::string, double>> comp_weight_;
-  std::map<int, double> potential_;
+  // The solvers leave the potentials by vertex index in pending_potential_,
+  // (index, value) in the order they were assigned, and fillPotential enters
+  // them into potential_ on first use, the last value of every index
+  // standing: the standard run never reads them, and on many small
+  // components the searches of the map cost a tenth of the solve. Every
+  // reader and writer of potential_ calls fillPotential first, derived
+  // classes included.
+  mutable std::map<int, double> potential_;
+  mutable std::vector<std::pair<int, double>> pending_potential_;
   // makeWeight leaves weight_ and named_weight_ to be filled on first use:
   // the standard run never reads them, and on many vertices their maps cost
   // a tenth of its memory. weight_ gets the pairs in pending_weight_ (the
@@ -284,10 +295,12 @@ class Flow : public Edgelist {
   mutable FillLock tree_fill_;
   mutable FillLock weight_fill_;
   mutable FillLock compidx_fill_;
+  mutable FillLock potential_fill_;
   void fillChordcomp() const;
   void fillTrees() const;
   void fillWeights() const;
   void fillCompidx() const;
+  void fillPotential() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8

@@ -22,6 +22,7 @@ struct CopViolation {
 
 void Flow::testCOP() {
   std::cout << "# testing COP ---------------------------\n" << '\n';
+  fillPotential();
   const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
   std::vector<double> d(arcs);
   for (std::size_t i = 0; i < arcs; ++i) d[i] = potential_[idxin_[i]] - potential_[idxout_[i]];
@@ -49,6 +50,7 @@ void Flow::testCOP() {
 
 void Flow::testRankReversal() {
   std::cout << "# testing rank reversality ------------ " << '\n';
+  fillPotential();
   const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
   std::vector<int> reversed;
   std::vector<double> xdiff;

@@ -2,6 +2,7 @@
 // components, hands the others to a solver and derives the weights.
 #include <iostream>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "model/display.h"
@@ -30,7 +31,10 @@ void Flow::solve(bool laplace) {
       solve_cycle(c);
     }
   }
-  storeByVertexIndex(comp_potential_, potential_);
+  // Read by vertex index, the potentials of the components stand (as they
+  // are entered on first use, after what the solvers left).
+  const std::vector<std::pair<int, double>> byIndex = valuesByVertexIndex(comp_potential_);
+  pending_potential_.insert(pending_potential_.end(), byIndex.begin(), byIndex.end());
   makeWeight();
 }
 

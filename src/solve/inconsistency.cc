@@ -41,6 +41,7 @@ FlowVectors currentFlowVectors(const ComponentView& view, std::map<int, double>&
 }  // namespace
 
 std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
+  fillPotential();
   FlowVectors vectors = currentFlowVectors(componentView(c), potential_, df_);
   return {{"AX", std::move(vectors.ax)}, {"F", std::move(vectors.f)}};
 }
@@ -48,6 +49,7 @@ std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
 double Flow::setInconsistencyIndex(int c) {
   // The vectors are scaled where they are: on a component of millions of
   // arcs, copies of them cost as much as computing them.
+  fillPotential();
   return inconsistencyIndex(currentFlowVectors(componentView(c), potential_, df_));
 }
 

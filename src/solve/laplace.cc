@@ -80,7 +80,6 @@ void Flow::storeComponentPotential(int c, const Eigen::VectorXd& x) {
   const ComponentView& view = componentView(c);
   int k = 0;
   auto name = nodename_.begin();
-  auto potential = potential_.begin();
   for (int v : vertices) {
     if (k >= x.size()) break;
     const std::string* vertexName = nullptr;
@@ -90,9 +89,8 @@ void Flow::storeComponentPotential(int c, const Eigen::VectorXd& x) {
       name = seekOrInsert(nodename_, name, v);
       vertexName = &name->second;
     }
-    potential = seekOrInsert(potential_, potential, v);
     named[*vertexName] = x(k);
-    potential->second = x(k);
+    pending_potential_.emplace_back(v, x(k));
     ++k;
   }
   comp_potential_[c] = std::move(named);

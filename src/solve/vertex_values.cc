@@ -1,7 +1,9 @@
-// Values of many components stored by vertex index.
+// Values of many components stored by vertex index, and the potentials
+// entered on first use.
 #include <algorithm>
 #include <cstddef>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,11 +20,6 @@ namespace {
 constexpr int kMatchedUpTo = 64;
 
 }  // namespace
-
-void Flow::storeByVertexIndex(const std::map<int, std::map<std::string, double>>& byComponent,
-                              std::map<int, double>& byIndex) {
-  assignAscending(byIndex, valuesByVertexIndex(byComponent));
-}
 
 std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
     const std::map<int, std::map<std::string, double>>& byComponent) {
@@ -74,17 +71,16 @@ std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
       assigned.emplace_back(index->second, value);
     }
   }
-  // The last assignment of every index is the one that stays: sorted by
-  // index, equal indexes in their order, and the last of each run kept.
-  std::stable_sort(assigned.begin(), assigned.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < assigned.size(); ++k) {
-    if (k + 1 < assigned.size() && assigned[k + 1].first == assigned[k].first) continue;
-    assigned[kept++] = assigned[k];
-  }
-  assigned.resize(kept);
+  keepLastAssignments(assigned);
   return assigned;
+}
+
+void Flow::fillPotential() const {
+  const std::lock_guard<std::mutex> lock(potential_fill_.mutex);
+  if (pending_potential_.empty()) return;
+  keepLastAssignments(pending_potential_);
+  assignAscending(potential_, pending_potential_);
+  pending_potential_ = {};
 }
 
 }  // namespace choice

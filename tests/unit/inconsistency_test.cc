@@ -36,6 +36,8 @@ TEST(Inconsistency, IndexOfSmallFlows) {
     const std::string method = std::string(c.name).find("Laplace") == std::string::npos ? "sum" : "undef";
     auto flow = solvedFlow(c.n, c.arcs, method);
     EXPECT_EQ(flow->getIncIdx().at(1), c.index) << c.name;
+    // Computed again from the potentials the solve stored.
+    EXPECT_NEAR(flow->setInconsistencyIndex(1), c.index, 0.01) << c.name;
   }
 }
 

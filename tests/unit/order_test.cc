@@ -61,6 +61,20 @@ TEST(OrderTests, RankReversalTable) {
             "# end of testing rank reversality --------- \n\n");
 }
 
+TEST(OrderTests, ASolvedFlowIsTestedOnItsPotentials) {
+  // 0->1 1, 1->2 2, 0->2 0: the cycle's excess 3 shared out, differences
+  // 0, 1 and 1: arc 2 rises as far as arc 1 on a smaller flow than arc 0.
+  auto cop = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 2.0}, {0, 2, 0.0}}, "undef");
+  const std::string copOut = captureStdout([&] { cop->testCOP(); });
+  EXPECT_NE(copOut.find("    (2,0); Xdiff = 1; Fdiff = -1\n"), std::string::npos) << copOut;
+  // 0->1 1, 1->2 1, 0->2 -4: differences -1, -1 and -2, against the flows
+  // of arcs 0 and 1.
+  auto rank = solvedFlow(3, {{0, 1, 1.0}, {1, 2, 1.0}, {0, 2, -4.0}}, "undef");
+  const std::string rankOut = captureStdout([&] { rank->testRankReversal(); });
+  EXPECT_NE(rankOut.find("  Rank reversal is present on arcs: {0,1}\n"), std::string::npos)
+      << rankOut;
+}
+
 TEST(OrderTests, BeforeSolvingNothingIsReported) {
   auto flow = buildSolveFlow(3, {{0, 1, 1.0}, {1, 2, -1.0}}, "undef");
   const std::string cop = captureStdout([&] { flow->testCOP(); });

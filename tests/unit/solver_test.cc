@@ -247,7 +247,7 @@ TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
     std::map<int, double> want = flow->getPotential();
     for (const auto& [c, byName] : byComponent) storeByName(byName, nodeidx, want);
     std::map<int, double> got = flow->getPotential();
-    flow->storeByVertexIndex(byComponent, got);
+    assignAscending(got, flow->valuesByVertexIndex(byComponent));
     ASSERT_EQ(got, want) << "round " << round;
     ASSERT_EQ(flow->getNodeidx(), nodeidx) << "round " << round;
   }

@@ -222,7 +222,7 @@ TEST(WeightDigits, LargeComponentsPrintTheExactWeights) {
     const Real tolerance = 1e-13L * (*high - *low);
     Real error = 0.0L;
     for (int v = 0; v < c.n; ++v)
-      error = std::max(error, std::fabs(flow->potential_[v] - (potentials[v] - mean)));
+      error = std::max(error, std::fabs(flow->getPotential().at(v) - (potentials[v] - mean)));
     EXPECT_LT(error, tolerance) << c.name;
 
     const std::map<std::string, std::string> weights = printedWeights(weightReport(*flow));
