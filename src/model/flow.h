@@ -266,6 +266,12 @@ class Flow : public Edgelist {
   mutable std::vector<std::pair<int, double>> pending_weight_;
   mutable bool weights_pending_ = false;
   std::map<int, double> divergence_;
+  // divergence_ as setTopology left it, by vertex index: the value, and
+  // whether the map holds one (makeFlowDiffEigen reads it instead of
+  // searching the map for every vertex). A derived class that writes
+  // divergence_ other than through setTopology clears these.
+  std::vector<double> divergence_at_;
+  std::vector<char> has_divergence_;
   // setConnectedComponents leaves the positions of the components it sets
   // to be entered on first use: the components whose numbers are in
   // pending_compidx_ (ascending) get theirs from components_, which

@@ -95,6 +95,8 @@ void Flow::setTopology() {
   for (std::size_t v = 0; v < nlists; ++v) {
     if (has_arc[v]) divergence_.insert_or_assign(divergence_.end(), static_cast<int>(v), div[v]);
   }
+  divergence_at_ = std::move(div);
+  has_divergence_ = std::move(has_arc);
 
   for (int k : idxnodes_) {
     // Vertex indices come in ascending order: insert at the end.

@@ -21,13 +21,20 @@ void Flow::makeLaplaceMatrix(int c) { laplace_ = denseLaplacian(componentView(c)
 void Flow::makeFlowDiffEigen(int c) {
   const auto comp = components_.find(c);
   const int n = comp == components_.end() ? 0 : static_cast<int>(comp->second.size());
-  // Position k is the k-th smallest vertex, as in compidx_; the divergences
-  // are read in ascending vertex order, stepping forward through the map.
+  // Position k is the k-th smallest vertex, as in compidx_. The divergences
+  // are read by vertex index as setTopology left them; a vertex without one
+  // gets 0, entered into the map as divergence_[v] would (stepping forward
+  // through it in ascending vertex order).
   Eigen::VectorXd d = Eigen::VectorXd::Zero(n);
   if (n > 0 && hasCompidx(c)) {
     int k = 0;
     auto it = divergence_.begin();
     for (int v : comp->second) {
+      const auto at = static_cast<std::size_t>(v);
+      if (v >= 0 && at < has_divergence_.size() && has_divergence_[at] != 0) {
+        d(k++) = divergence_at_[at];
+        continue;
+      }
       it = seekOrInsert(divergence_, it, v);
       d(k++) = it->second;
     }
