@@ -418,4 +418,27 @@ TEST(OrderedLookup, MatchesLowerBoundAndOperatorIndex) {
   }
 }
 
+TEST(OrderedLookup, KeptAssignmentsLeaveWhatTheAssignmentsLeave) {
+  // Assignments in any order, keys given many times, into a map that
+  // already holds some of them: the last of every key stands, and is
+  // written in one walk.
+  std::mt19937 rng(22);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::map<int, double> literal;
+    for (int k = 0; k < 10; ++k) literal[static_cast<int>(rng() % 40)] = -1.0 - k;
+    std::map<int, double> fast = literal;
+    std::vector<std::pair<int, double>> assignments;
+    for (int k = 0; k < static_cast<int>(rng() % 60); ++k) {
+      const std::pair<int, double> a(static_cast<int>(rng() % 40), k);
+      assignments.push_back(a);
+      literal[a.first] = a.second;
+    }
+    keepLastAssignments(assignments);
+    for (std::size_t k = 1; k < assignments.size(); ++k)
+      ASSERT_LT(assignments[k - 1].first, assignments[k].first) << "trial " << trial;
+    assignAscending(fast, assignments);
+    EXPECT_EQ(fast, literal) << "trial " << trial;
+  }
+}
+
 }  // namespace
