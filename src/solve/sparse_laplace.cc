@@ -282,7 +282,8 @@ SparseLaplace::SparseLaplace(const SpMat& laplacian)
     : n_(static_cast<int>(laplacian.rows())), methods_(std::make_unique<Methods>()) {
   if (n_ <= 1) return;
   ground_ = groundVertex(laplacian);
-  methods_->a = grounded(laplacian, ground_);
+  SpMat a = grounded(laplacian, ground_);
+  methods_->a.swap(a);  // assigning would copy it
   // Chords beyond a spanning tree: m - (n - 1) for m distinct vertex pairs.
   const std::int64_t pairs = (laplacian.nonZeros() - n_) / 2;
   tree_like_ = pairs - (n_ - 1) <= n_ / 4;
