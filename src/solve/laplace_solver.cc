@@ -146,7 +146,7 @@ LaplaceSolver::LaplaceSolver(const ComponentView& view) : n_(view.vertexCount())
     sparse_.swap(laplacian);
     grounded_ = std::make_unique<SparseLaplace>(sparse_);
     method_ = LaplaceMethod::kDirect;
-    arcs_ = view.arcs;
+    arcs_ = &view.arcs;
     own_divergence_ = divergenceOf(view);
   } else {
     dense_ = std::make_unique<Eigen::MatrixXd>(denseLaplacian(view));
@@ -207,7 +207,7 @@ void LaplaceSolver::refine(Eigen::VectorXd& x, const Eigen::VectorXd& rhs, bool 
     // subtractions are exact as sum and error, so only the rounding of the
     // tiny sum of the two errors is lost.
     for (int v = 0; v < n_; ++v) r[v] = Compensated{own_flows ? 0.0 : rhs(v), 0.0};
-    for (const ComponentArc& arc : arcs_) {
+    for (const ComponentArc& arc : *arcs_) {
       const TwoSum difference = twoSum(x(arc.head), -x(arc.tail));
       const TwoSum misfit = twoSum(own_flows ? arc.flow : 0.0, -difference.sum);
       const double low = misfit.error - difference.error;
@@ -236,7 +236,7 @@ Eigen::VectorXd LaplaceSolver::solve(const Eigen::VectorXd& rhs) {
   Eigen::VectorXd x = solveOnce(rhs, SparseStep::kBudgetedDirect);
   const bool refined = method_ == LaplaceMethod::kDirect || method_ == LaplaceMethod::kDense ||
                        iterations_ > kRefinedIterations;
-  if (ok_ && !arcs_.empty() && refined) {
+  if (ok_ && arcs_ != nullptr && !arcs_->empty() && refined) {
     const bool own_flows = rhs.size() == own_divergence_.size() && rhs == own_divergence_;
     refine(x, rhs, own_flows);
   }

@@ -62,7 +62,9 @@ void shiftToMeanZero(Eigen::VectorXd& x);
 
 class LaplaceSolver {
  public:
+  // Reads the arcs of view during its solves: view outlives the solver.
   explicit LaplaceSolver(const ComponentView& view);
+  LaplaceSolver(ComponentView&&) = delete;
   ~LaplaceSolver();
   LaplaceSolver(const LaplaceSolver&) = delete;
   LaplaceSolver& operator=(const LaplaceSolver&) = delete;
@@ -97,9 +99,9 @@ class LaplaceSolver {
   void refine(Eigen::VectorXd& x, const Eigen::VectorXd& rhs, bool own_flows);
 
   int n_ = 0;
-  // Above the dense limit: the arcs (local ends and flow) and the divergence
-  // of their flows, in the additions of divergenceOf.
-  std::vector<ComponentArc> arcs_;
+  // Above the dense limit: the view's arcs (local ends and flow), not copied,
+  // and the divergence of their flows, in the additions of divergenceOf.
+  const std::vector<ComponentArc>* arcs_ = nullptr;
   Eigen::VectorXd own_divergence_;
   Eigen::SparseMatrix<double> sparse_;
   std::unique_ptr<Eigen::MatrixXd> dense_;
