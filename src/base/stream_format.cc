@@ -43,7 +43,8 @@ char* putSixDigits(double x, char* p) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &a, sizeof bits);
   // a in [2^b, 2^(b + 1)): its decimal exponent is floor(b log10(2)) or one
-  // more (78913 / 2^18 is log10(2) a little low; the shift rounds down).
+  // more (78913 / 2^18 is log10(2) a little low; the shift rounds down, also
+  // for a negative b, as GCC and Clang shift signed numbers).
   const int b = static_cast<int>(bits >> 52) - 1023;
   int e = (b * 78913) >> 18;
   e += a >= powerOfTen(e + 1) ? 1 : 0;
@@ -52,7 +53,7 @@ char* putSixDigits(double x, char* p) {
     const int k = 5 - e;
     if (k < -22 || k > 22 || tries == 2) return nullptr;
     y = k >= 0 ? a * powerOfTen(k) : a / powerOfTen(-k);
-    if (y < 1e5) {  // the power near 10^e is not exact: one off
+    if (y < 1e5) {  // e one off: the 10^(e + 1) it was checked against is rounded
       --e;
     } else if (y >= 1e6) {
       ++e;

@@ -185,7 +185,8 @@ class Flow : public Edgelist {
     return comp_weight_;
   }
   // The potentials by vertex index, entered on first use (see
-  // fillPotential); locked like getTrees.
+  // fillPotential); locked like getTrees. A later solve leaves its values
+  // pending: call again after it rather than keep the reference.
   const std::map<int, double>& getPotential() const {
     fillPotential();
     return potential_;

@@ -428,7 +428,8 @@ TEST(OrderedLookup, KeptAssignmentsLeaveWhatTheAssignmentsLeave) {
     for (int k = 0; k < 10; ++k) literal[static_cast<int>(rng() % 40)] = -1.0 - k;
     std::map<int, double> fast = literal;
     std::vector<std::pair<int, double>> assignments;
-    for (int k = 0; k < static_cast<int>(rng() % 60); ++k) {
+    const int count = static_cast<int>(rng() % 60);
+    for (int k = 0; k < count; ++k) {
       const std::pair<int, double> a(static_cast<int>(rng() % 40), k);
       assignments.push_back(a);
       literal[a.first] = a.second;
