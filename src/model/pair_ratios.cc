@@ -144,6 +144,14 @@ void PairRatios::add(PairRatios&& later) {
   previous_ = later.previous_;
 }
 
+void PairRatios::reserve(std::size_t statements) {
+  ids_.reserve(ids_.size() + 2 * statements);
+  listStart_.reserve(listStart_.size() + statements);
+  listOf_.reserve(listOf_.size() + statements);
+  numbers_.reserve(numbers_.size() + 2 * statements);
+  numbersStart_.reserve(numbersStart_.size() + statements);
+}
+
 void PairRatios::prefetch(std::string_view names) const {
   if (!numbering_) return;
   forEachPiece(names, ':', [this](std::string_view name) { numbering_->prefetch(name); });

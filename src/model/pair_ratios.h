@@ -59,6 +59,10 @@ class PairRatios {
   // objects can take the two halves of the statements on two threads and
   // then be joined here.
   void add(PairRatios&& later);
+  // Makes room for this many more statements, as if each compared two
+  // names: the statements' numbers and lists are then not copied into
+  // larger arrays as they come (longer lists still grow them).
+  void reserve(std::size_t statements);
   // Fetches what looking up names will read into the cache, for a statement
   // a few ahead of the one added next; changes nothing.
   void prefetch(std::string_view names) const;

@@ -118,6 +118,7 @@ std::size_t addStatementsQuietly(const RatioStatements& statements, std::size_t 
 void aggregateStatements(Choice& choice, const RatioStatements& statements, double logbase,
                          PairRatios& pairs) {
   const std::size_t n = statements.size();
+  pairs.reserve(n);
   // The halves meet where a list of names changes: equal lists, next to
   // each other in key order, are looked up once on one side.
   std::size_t half = n / 2;
@@ -125,6 +126,7 @@ void aggregateStatements(Choice& choice, const RatioStatements& statements, doub
   bool done = false;
   if (n >= kTwoCoresFrom && half < n) {
     std::optional<PairRatios> later(std::in_place, logbase);
+    later->reserve(n - half);
     std::atomic<bool> giveUp{false};
     bool failed = false;  // no room for the helper's pairs, or another fault
     std::size_t stopped = half;
