@@ -42,7 +42,7 @@ void keepLastAssignments(Pairs& pairs) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::size_t kept = 0;
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    if (k + 1 < pairs.size() && pairs[k + 1].first == pairs[k].first) continue;
+    if (k + 1 < pairs.size() && !(pairs[k].first < pairs[k + 1].first)) continue;
     pairs[kept++] = pairs[k];
   }
   pairs.resize(kept);

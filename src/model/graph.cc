@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "base/ordered_lookup.h"
+
 namespace choice {
 
 Graph::Graph(int nnum) : nnode_(nnum) {}
@@ -45,13 +47,9 @@ namespace {
 // wins, as with assignments one after the other.
 template <typename Map, typename Pairs>
 void assignSorted(Map& m, Pairs& pairs) {
-  std::stable_sort(pairs.begin(), pairs.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  keepLastAssignments(pairs);
   Map out;
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i + 1 < pairs.size() && !(pairs[i].first < pairs[i + 1].first)) continue;
-    out.emplace_hint(out.end(), pairs[i].first, pairs[i].second);
-  }
+  for (const auto& [key, value] : pairs) out.emplace_hint(out.end(), key, value);
   m = std::move(out);
 }
 

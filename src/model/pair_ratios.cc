@@ -320,6 +320,7 @@ void PairRatios::multiplyHashed(const std::uint32_t* id, const double* number, s
       multiplyCell(hashedCell(key(id[i], id[j])), id[i], id[j], number[i], number[j]);
 }
 
+// Inline: both multiplying loops call it for every cell.
 inline void PairRatios::multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x, double y) {
   // The steps of Choice::aggregateRatio on the map, in the same order, so
   // that every product and every sum comes out to the same bit.

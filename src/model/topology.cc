@@ -15,6 +15,7 @@
 #include "model/display.h"
 #include "model/flow.h"
 #include "base/helper_thread.h"
+#include "base/ordered_lookup.h"
 #include "base/stop.h"
 
 namespace choice {
@@ -117,12 +118,8 @@ void Flow::setNodeIndex() {
   std::vector<std::pair<std::string_view, int>> byName;
   byName.reserve(idxnodes_.size());
   for (int k : idxnodes_) byName.emplace_back(nodes_[k], k);
-  std::stable_sort(byName.begin(), byName.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < byName.size(); ++i) {
-    if (i + 1 < byName.size() && byName[i + 1].first == byName[i].first) continue;
-    nodeidx_.emplace_hint(nodeidx_.end(), std::string(byName[i].first), byName[i].second);
-  }
+  keepLastAssignments(byName);
+  for (const auto& [name, k] : byName) nodeidx_.emplace_hint(nodeidx_.end(), std::string(name), k);
 }
 
 void Flow::setConnectedComponents() {
