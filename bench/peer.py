@@ -2,7 +2,7 @@
 """Reference peer for the benchmark: the least-squares weights of a project
 file, written the short way with NumPy and SciPy.
 
-    /usr/bin/python3 bench/peer.py project.txt
+    /usr/bin/python3 bench/peer.py [--per-component] project.txt
 
 Reads the statements with regular expressions, aggregates the ratios of every
 pair of alternatives in dictionaries (log2 of the ratio, summed per pair, as
@@ -11,7 +11,11 @@ builds the sparse incidence matrix B
 and the Laplacian L = B^T B, and solves L x = B^T f per connected component
 with one vertex grounded: by a sparse direct solve (SuperLU in minimum degree
 order) for small and tree-like components, all of them in one system, and by
-conjugate gradients with a Jacobi preconditioner otherwise.
+conjugate gradients with a Jacobi preconditioner otherwise. With
+--per-component every component gets a solve of its own in a Python loop, as
+in the script against which the speed goals were first set; the weights are
+the same, and on tens of thousands of small components the loop takes most
+of the time.
 Prints, per component, the weights 2^x / sum 2^x (largest first) and the
 inconsistency index, in the program's number format.
 """
@@ -77,8 +81,9 @@ def read_project(path):
     return names, tails, heads, flows
 
 
-def solve(n, tails, heads, flows):
-    """Mean-zero least-squares potentials per component, the component labels."""
+def system(n, tails, heads, flows):
+    """The Laplacian, the divergences, the components, and per component its
+    arc and vertex counts."""
     m = len(flows)
     rows = np.concatenate([np.arange(m), np.arange(m)])
     b = sp.csr_matrix((np.concatenate([-np.ones(m), np.ones(m)]),
@@ -86,9 +91,15 @@ def solve(n, tails, heads, flows):
     laplacian = (b.T @ b).tocsr()
     divergence = b.T @ flows
     count, label = csgraph.connected_components(laplacian, directed=False)
-    x = np.zeros(n)
     arcs_of = np.bincount(label[tails], minlength=count)
     size_of = np.bincount(label, minlength=count)
+    return laplacian, divergence, count, label, arcs_of, size_of
+
+
+def solve(n, tails, heads, flows):
+    """Mean-zero least-squares potentials per component, the component labels."""
+    laplacian, divergence, count, label, arcs_of, size_of = system(n, tails, heads, flows)
+    x = np.zeros(n)
     # Small and tree-like components: one direct solve of all of them at
     # once, the first vertex of each grounded (the blocks stay independent).
     direct = (size_of <= DENSE_LIMIT) | (arcs_of - (size_of - 1) <= size_of // 4)
@@ -106,6 +117,30 @@ def solve(n, tails, heads, flows):
         jacobi = sp.diags(1.0 / a.diagonal())
         x[members], _ = spla.cg(a, divergence[members], tol=1e-14, atol=0.0, maxiter=1000,
                                 M=jacobi)
+    x -= (np.bincount(label, weights=x, minlength=count) / size_of)[label]
+    return x, label, count
+
+
+def solve_per_component(n, tails, heads, flows):
+    """As solve, but one component at a time: the vertices sorted by
+    component, so that each one's grounded Laplacian is a contiguous block."""
+    laplacian, divergence, count, label, arcs_of, size_of = system(n, tails, heads, flows)
+    x = np.zeros(n)
+    order = np.argsort(label, kind="stable")
+    bounds = np.concatenate([[0], np.cumsum(size_of)])
+    permuted = laplacian[order][:, order].tocsr()
+    rhs = divergence[order]
+    for c in range(count):
+        s, e = bounds[c], bounds[c + 1]  # the first vertex of the block is grounded
+        if e - s < 2:
+            continue
+        a = permuted[s + 1:e, s + 1:e]
+        if size_of[c] <= DENSE_LIMIT or arcs_of[c] - (size_of[c] - 1) <= size_of[c] // 4:
+            x[order[s + 1:e]] = spla.spsolve(a.tocsc(), rhs[s + 1:e], permc_spec="MMD_AT_PLUS_A")
+        else:
+            jacobi = sp.diags(1.0 / a.diagonal())
+            x[order[s + 1:e]], _ = spla.cg(a, rhs[s + 1:e], tol=1e-14, atol=0.0, maxiter=1000,
+                                           M=jacobi)
     x -= (np.bincount(label, weights=x, minlength=count) / size_of)[label]
     return x, label, count
 
@@ -137,8 +172,14 @@ def report(names, x, label, count, tails, heads, flows):
 
 
 def main():
-    names, tails, heads, flows = read_project(sys.argv[1])
-    x, label, count = solve(len(names), tails, heads, flows)
+    args = sys.argv[1:]
+    per_component = "--per-component" in args
+    paths = [arg for arg in args if arg != "--per-component"]
+    if len(paths) != 1:
+        sys.exit("usage: peer.py [--per-component] project.txt")
+    names, tails, heads, flows = read_project(paths[0])
+    x, label, count = (solve_per_component if per_component else solve)(len(names), tails, heads,
+                                                                          flows)
     report(names, x, label, count, tails, heads, flows)
 
 

@@ -7,6 +7,9 @@
 # bench/peer.py in the same rounds, and each workload's median wall and CPU
 # times are printed as ratios to the peer's (below 1: faster than the peer).
 #   bash bench/run.sh [runs] [workload...]
+#   PEER=per-component bash bench/run.sh [runs] [workload...]
+# The second form runs the peer with a solve per component in a Python loop
+# (its --per-component) instead of one solve of all small components.
 # Workloads: tiny medium large many chain wide, their half-size variants
 # medium_half large_half many_half chain_half wide_half, wide_one (one
 # statement of 2,000 alternatives), and hello (start-up baseline). wide is
@@ -56,6 +59,11 @@ project_for() {
 peer=()
 if /usr/bin/python3 -c 'import scipy' 2> /dev/null; then
   peer=(/usr/bin/python3 "$root/bench/peer.py")
+  case ${PEER:-} in
+    '') ;;
+    per-component) peer+=(--per-component) ;;
+    *) echo "unknown peer $PEER (per-component, or unset)" >&2; exit 2 ;;
+  esac
 fi
 
 # Runs a command once, appends its wall and CPU time to the named lists
@@ -120,6 +128,9 @@ for w in "${workloads[@]}"; do
     "$((peak[$w] / 1024))" "${peer_wall:--}" "${peer_cpu:--}" "$(ratio "$wall" "$peer_wall")" \
     "$(ratio "$cpu" "$peer_cpu")"
 done
+if [[ ${PEER:-} == per-component && ${#peer[@]} -gt 0 ]]; then
+  echo "(the peer solved every component on its own)"
+fi
 if [[ ${#peer[@]} -eq 0 ]]; then
   echo "(SciPy is not installed for /usr/bin/python3, python3-scipy on Debian: no peer times)"
 fi
