@@ -133,7 +133,7 @@ void appendGeneral(std::string& line, double x) {
   line.append(number, putGeneral(x, number));
 }
 
-void ValueLines::add(const std::string& key, double value) {
+void ValueLines::add(std::string_view key, double value) {
   appendPadded(text_, key, width_);
   text_ += " -> ";
   appendGeneral(text_, value);

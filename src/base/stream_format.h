@@ -38,7 +38,7 @@ class ValueLines {
   ValueLines(const ValueLines&) = delete;
   ValueLines& operator=(const ValueLines&) = delete;
 
-  void add(const std::string& key, double value);
+  void add(std::string_view key, double value);
   // Writes what is gathered (also done when the lines are destroyed).
   void flush();
 

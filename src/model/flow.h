@@ -107,16 +107,19 @@ class Flow : public Edgelist {
   void printInconsistency(int c, int w);
   void showInconsistency();
   void makeWeight();
+  // The same, where positions are positionsByVertexIndex(comp_potential_).
+  void makeWeight(const std::vector<std::pair<int, std::size_t>>& positions);
   // Stores x (local order) as the potentials of component c in
   // comp_potential_ and (pending) potential_.
   void storeComponentPotential(int c, const Eigen::VectorXd& x);
   // The assignments that enter every component's values, keyed by vertex
   // name, under each name's index in nodeidx_, component after component
   // and name after name, as byIndex[nodeidx_[name]] = value would (a name
-  // not in nodeidx_ is entered there with index 0): as (index, value) in
-  // ascending index order, the last value of every index
+  // not in nodeidx_ is entered there with index 0): as (index, k) in
+  // ascending index order, where the k-th name, counted through all
+  // components, gives the index the value that stands
   // (solve/vertex_values.cc).
-  std::vector<std::pair<int, double>> valuesByVertexIndex(
+  std::vector<std::pair<int, std::size_t>> positionsByVertexIndex(
       const std::map<int, std::map<std::string, double>>& byComponent);
 
   // The components as values (model/component_views.cc). setComponentViews
@@ -181,7 +184,9 @@ class Flow : public Edgelist {
   const std::map<int, std::map<std::string, double>>& getCompPotential() const {
     return comp_potential_;
   }
+  // Built on first use (see fillWeights); locked like getTrees.
   const std::map<int, std::map<std::string, double>>& getCompWeight() const {
+    fillWeights();
     return comp_weight_;
   }
   // The potentials by vertex index, entered on first use (see
@@ -244,7 +249,7 @@ class Flow : public Edgelist {
   std::map<int, std::vector<int>> chords_;
   std::map<int, std::vector<int>> cycles_;
   std::map<int, std::map<std::string, double>> comp_potential_;
-  std::map<int, std::map<std::string, double>> comp_weight_;
+  mutable std::map<int, std::map<std::string, double>> comp_weight_;
   // The solvers leave the potentials by vertex index in pending_potential_,
   // (index, value) in the order they were assigned, and fillPotential enters
   // them into potential_ on first use, the last value of every index
@@ -254,17 +259,21 @@ class Flow : public Edgelist {
   // classes included.
   mutable std::map<int, double> potential_;
   mutable std::vector<std::pair<int, double>> pending_potential_;
-  // makeWeight leaves weight_ and named_weight_ to be filled on first use:
-  // the standard run never reads them, and on many vertices their maps cost
-  // a tenth of its memory. weight_ gets the pairs in pending_weight_ (the
-  // indexes are resolved when the weights are made, as nodeidx_ was then),
-  // named_weight_ the names of comp_weight_, which makeWeight writes after
-  // filling what an earlier call left pending. A derived class that reads or
-  // writes weight_ or named_weight_, or writes comp_weight_ after the
-  // weights are made, calls fillWeights first.
+  // makeWeight leaves comp_weight_, weight_ and named_weight_ to be filled
+  // on first use: the standard run prints the weights from
+  // pending_comp_weight_ and never reads the maps, which on many vertices
+  // cost a fifth of its memory. pending_comp_weight_ holds the weights of
+  // the components of comp_potential_, component after component in name
+  // order; weight_ gets the pairs in pending_weight_ (the indexes are
+  // resolved when the weights are made, as nodeidx_ was then), named_weight_
+  // the names of comp_weight_. makeWeight and solve fill what an earlier
+  // call left pending before they write. A derived class that reads or
+  // writes weight_, named_weight_ or comp_weight_, or writes comp_potential_
+  // after the weights are made, calls fillWeights first.
   mutable std::map<int, double> weight_;
   mutable std::map<std::string, double> named_weight_;
   mutable std::vector<std::pair<int, double>> pending_weight_;
+  mutable std::vector<double> pending_comp_weight_;
   mutable bool weights_pending_ = false;
   std::map<int, double> divergence_;
   // divergence_ as setTopology left it, by vertex index: the value, and

@@ -58,15 +58,33 @@ std::string weightLabel(const std::string& name) {
   return name + "(" + std::to_string(static_cast<std::int64_t>(q) - 1) + ")";
 }
 
-void writeComponentBlock(std::ostream& out, int component, const std::string& what,
-                         const std::map<std::string, double>& labelled, double index, int vertices,
-                         const BlockLayout& layout, const std::string& unit) {
+namespace {
+
+template <typename Entries>
+void writeBlock(std::ostream& out, int component, const std::string& what,
+                const Entries& labelled, double index, int vertices, const BlockLayout& layout,
+                const std::string& unit) {
   const std::string heading = "Comp_" + std::to_string(component) + " (node -> " + what + ")";
   if (layout.sort)
     showSortedMap(out, labelled, heading, layout.title_width, layout.label_width);
   else
     showMap(out, labelled, heading, layout.title_width, layout.label_width);
   writeInconsistency(out, index, vertices, layout.index_width, unit);
+}
+
+}  // namespace
+
+void writeComponentBlock(std::ostream& out, int component, const std::string& what,
+                         const std::map<std::string, double>& labelled, double index, int vertices,
+                         const BlockLayout& layout, const std::string& unit) {
+  writeBlock(out, component, what, labelled, index, vertices, layout, unit);
+}
+
+void writeComponentBlock(std::ostream& out, int component, const std::string& what,
+                         const std::vector<std::pair<std::string_view, double>>& labelled,
+                         double index, int vertices, const BlockLayout& layout,
+                         const std::string& unit) {
+  writeBlock(out, component, what, labelled, index, vertices, layout, unit);
 }
 
 }  // namespace choice

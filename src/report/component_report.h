@@ -5,6 +5,9 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace choice {
 
@@ -38,5 +41,11 @@ struct BlockLayout {
 void writeComponentBlock(std::ostream& out, int component, const std::string& what,
                          const std::map<std::string, double>& labelled, double index, int vertices,
                          const BlockLayout& layout, const std::string& unit);
+// The same from (label, value) pairs in label order, the labels all
+// different.
+void writeComponentBlock(std::ostream& out, int component, const std::string& what,
+                         const std::vector<std::pair<std::string_view, double>>& labelled,
+                         double index, int vertices, const BlockLayout& layout,
+                         const std::string& unit);
 
 }  // namespace choice

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -26,7 +27,7 @@ template <typename Range, typename Entry>
 void writeValueLines(std::ostream& out, const Range& range, int kw, Entry entry) {
   using Pair = std::remove_cv_t<std::remove_pointer_t<decltype(entry(*std::begin(range)))>>;
   using Key = std::remove_cv_t<typename Pair::first_type>;
-  if constexpr (std::is_same_v<Key, std::string> &&
+  if constexpr ((std::is_same_v<Key, std::string> || std::is_same_v<Key, std::string_view>) &&
                 std::is_same_v<typename Pair::second_type, double>) {
     if (defaultFormat(out)) {
       ValueLines lines(out, kw);
@@ -40,10 +41,10 @@ void writeValueLines(std::ostream& out, const Range& range, int kw, Entry entry)
 
 // Title (width tw) and ":" on one line, then one "key -> value" line per entry
 // in key order, the key right-aligned in kw columns. An empty title is not
-// printed.
-template <typename K, typename V>
-void showMap(std::ostream& out, const std::map<K, V>& m, const std::string& title, int tw,
-             int kw) {
+// printed. m is a map, or another range of (key, value) pairs in key order
+// whose keys all differ.
+template <typename Entries>
+void showMap(std::ostream& out, const Entries& m, const std::string& title, int tw, int kw) {
   if (!title.empty()) out << std::setw(tw) << title << ":" << '\n';
   writeValueLines(out, m, kw, [](const auto& entry) { return &entry; });
 }
@@ -56,14 +57,14 @@ void showMap(const std::map<K, V>& m, std::string title, int tw, int kw) {
 // As showMap, but the title gets " (sorted):" and the entries come largest
 // value first; equal values put the larger key first. Values that are not a
 // number go last, so that the order stays well defined.
-template <typename K, typename V>
-void showSortedMap(std::ostream& out, const std::map<K, V>& m, const std::string& title, int tw,
+template <typename Entries>
+void showSortedMap(std::ostream& out, const Entries& m, const std::string& title, int tw,
                    int kw) {
   if (!title.empty()) out << std::setw(tw) << title << " (sorted):" << '\n';
   // The entries are sorted by reference, not copied: the keys differ, so the
   // order is a total one and the same whichever way the sort goes (on two
   // cores for many entries).
-  std::vector<const typename std::map<K, V>::value_type*> entries;
+  std::vector<const typename Entries::value_type*> entries;
   entries.reserve(m.size());
   for (const auto& entry : m) entries.push_back(&entry);
   sortOnTwoCores(entries, [](const auto* a, const auto* b) {

@@ -1,10 +1,14 @@
 // Weight and potential reports: one block per component with its vertex
 // lines and inconsistency lines, and the vertex listing.
 #include <algorithm>
+#include <cstddef>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "model/flow.h"
 #include "report/component_report.h"
@@ -14,23 +18,44 @@ namespace choice {
 
 void Flow::printWeight(std::string title, bool sort, bool /*flag*/, int a, int b) {
   if (!title.empty()) std::cout << title << '\n';
+  const BlockLayout layout{sort, sort ? a : b, sort ? b : 8, b - 2};
+  // One component's (name, weight) pairs at a time, in name order.
+  std::vector<std::pair<std::string_view, double>> weights;
   // Each component's labels are made just before its block is written, so
   // that the labels of one component at a time are held. Two names with one
   // label: the first in name order stays.
-  // Names without a '.' are their own labels: then the weights are written
-  // as they are.
   std::map<std::string, double> labels;
-  for (const auto& comp : comp_weight_) {
-    const bool named = std::none_of(comp.second.begin(), comp.second.end(), [](const auto& entry) {
-      return entry.first.find('.') != std::string::npos;
+  const auto writeBlock = [&](int c) {
+    // Names without a '.' are their own labels: then the weights are
+    // written as they are.
+    const bool named = std::none_of(weights.begin(), weights.end(), [](const auto& entry) {
+      return entry.first.find('.') != std::string_view::npos;
     });
-    if (!named) {
-      labels.clear();
-      for (const auto& entry : comp.second) labels.emplace(weightLabel(entry.first), entry.second);
+    if (named) {
+      writeComponentBlock(std::cout, c, "W", weights, inc_idx_[c], componentSize(c), layout,
+                          inc_unit_);
+      return;
     }
-    BlockLayout layout{sort, sort ? a : b, sort ? b : 8, b - 2};
-    writeComponentBlock(std::cout, comp.first, "W", named ? comp.second : labels,
-                        inc_idx_[comp.first], componentSize(comp.first), layout, inc_unit_);
+    labels.clear();
+    for (const auto& [name, weight] : weights) labels.emplace(weightLabel(std::string(name)), weight);
+    writeComponentBlock(std::cout, c, "W", labels, inc_idx_[c], componentSize(c), layout,
+                        inc_unit_);
+  };
+  if (weights_pending_ && comp_weight_.empty()) {
+    // Every component to write is one of comp_potential_, whose names the
+    // pending weights follow.
+    std::size_t k = 0;
+    for (const auto& [c, potentials] : comp_potential_) {
+      weights.clear();
+      for (const auto& entry : potentials) weights.emplace_back(entry.first, pending_comp_weight_[k++]);
+      writeBlock(c);
+    }
+  } else {
+    fillWeights();
+    for (const auto& [c, byName] : comp_weight_) {
+      weights.assign(byName.begin(), byName.end());
+      writeBlock(c);
+    }
   }
   std::cout << "\n";
 }

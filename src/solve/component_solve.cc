@@ -107,36 +107,41 @@ std::map<std::string, double> componentWeights(const std::vector<std::string>& n
   return componentWeights(byName, base);
 }
 
+std::map<std::string, double> componentWeights(const std::map<std::string, double>& potentials,
+                                               double base) {
+  std::vector<double> w;
+  appendComponentWeights(potentials, base, w);
+  std::map<std::string, double> weights;
+  std::size_t k = 0;
+  for (const auto& entry : potentials) weights.emplace_hint(weights.end(), entry.first, w[k++]);
+  return weights;
+}
+
 // w_i = b^X_i / sum_j b^X_j. Potentials that span more than about a thousand
 // binary orders (long chains of large ratios) overflow b^X to infinity and
 // turn the quotient into inf/inf; the same weights are then computed from
 // b^(X_i - max X), which cannot overflow. Otherwise the direct form is kept.
-std::map<std::string, double> componentWeights(const std::map<std::string, double>& potentials,
-                                               double base) {
-  std::vector<double> w;
-  w.reserve(potentials.size());
+void appendComponentWeights(const std::map<std::string, double>& potentials, double base,
+                            std::vector<double>& out) {
+  const std::size_t first = out.size();
   double sum = 0.0;
   for (const auto& entry : potentials) {
-    w.push_back(std::pow(base, entry.second));
-    sum += w.back();
+    out.push_back(std::pow(base, entry.second));
+    sum += out.back();
   }
   if (!std::isfinite(sum) || !(sum > 0.0)) {
     double top = -HUGE_VAL;
     for (const auto& entry : potentials) top = std::max(top, entry.second);
     if (std::isfinite(top)) {
       sum = 0.0;
-      std::size_t k = 0;
+      std::size_t k = first;
       for (const auto& entry : potentials) {
-        w[k] = std::pow(base, entry.second - top);
-        sum += w[k++];
+        out[k] = std::pow(base, entry.second - top);
+        sum += out[k++];
       }
     }
   }
-  std::map<std::string, double> weights;
-  std::size_t k = 0;
-  for (const auto& entry : potentials)
-    weights.emplace_hint(weights.end(), entry.first, w[k++] / sum);
-  return weights;
+  for (std::size_t k = first; k < out.size(); ++k) out[k] /= sum;
 }
 
 ComponentSolution solveComponent(const ComponentView& view, const Eigen::VectorXd& divergence,

@@ -62,6 +62,9 @@ std::map<std::string, double> componentWeights(const std::vector<std::string>& n
 // The same for potentials keyed by name.
 std::map<std::string, double> componentWeights(const std::map<std::string, double>& potentials,
                                                double base);
+// The same weights in name order, appended to out.
+void appendComponentWeights(const std::map<std::string, double>& potentials, double base,
+                            std::vector<double>& out);
 
 // Everything the standard run computes for one component.
 struct ComponentSolution {

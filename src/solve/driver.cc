@@ -1,5 +1,6 @@
 // Component solve driver: visits the components in order, reports one-vertex
 // components, hands the others to a solver and derives the weights.
+#include <cstddef>
 #include <iostream>
 #include <set>
 #include <utility>
@@ -17,7 +18,15 @@ void Flow::solve(bool laplace) {
     std::cout << "No topology ... \n";
     choice::stopRun();
   }
+  // The pending weights are keyed by the names of comp_potential_, which the
+  // solvers write.
+  fillWeights();
   setComponentViews();
+  // The solvers leave a potential per vertex, and the potentials by name
+  // one more.
+  std::size_t solved = 0;
+  for (const auto& comp : components_) solved += comp.second.size();
+  pending_potential_.reserve(pending_potential_.size() + 2 * solved);
   for (int c = 1; c <= ncomp_; ++c) {
     const std::set<int>& vertices = components_[c];
     if (vertices.size() == 1) {
@@ -32,10 +41,14 @@ void Flow::solve(bool laplace) {
     }
   }
   // Read by vertex index, the potentials of the components stand (as they
-  // are entered on first use, after what the solvers left).
-  const std::vector<std::pair<int, double>> byIndex = valuesByVertexIndex(comp_potential_);
-  pending_potential_.insert(pending_potential_.end(), byIndex.begin(), byIndex.end());
-  makeWeight();
+  // are entered on first use, after what the solvers left); the weights are
+  // entered by the same indexes.
+  std::vector<double> potentials;
+  for (const auto& comp : comp_potential_)
+    for (const auto& entry : comp.second) potentials.push_back(entry.second);
+  const std::vector<std::pair<int, std::size_t>> positions = positionsByVertexIndex(comp_potential_);
+  for (const auto& [index, k] : positions) pending_potential_.emplace_back(index, potentials[k]);
+  makeWeight(positions);
 }
 
 }  // namespace choice

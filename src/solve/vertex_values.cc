@@ -21,7 +21,7 @@ constexpr int kMatchedUpTo = 64;
 
 }  // namespace
 
-std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
+std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
     const std::map<int, std::map<std::string, double>>& byComponent) {
   // nodeidx_[name] for every name of a component is, where the name is its
   // vertex's own (the vertex the name leads back to), that vertex; a search
@@ -41,35 +41,49 @@ std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
       owns[static_cast<std::size_t>(v)] = 1;
   }
 
-  // (index, value) in the order of the assignments byIndex[index] = value.
-  std::vector<std::pair<int, double>> assigned;
-  std::size_t values = 0;
-  for (const auto& entry : byComponent) values += entry.second.size();
-  assigned.reserve(values);
+  // (index, position) in the order of the assignments byIndex[index] = value.
+  std::vector<std::pair<int, std::size_t>> assigned;
+  std::size_t entries = 0;
+  for (const auto& entry : byComponent) entries += entry.second.size();
+  assigned.reserve(entries);
+  std::size_t position = 0;
+  std::vector<int> inNameOrder;
   for (const auto& [c, byName] : byComponent) {
     // A small component whose view holds exactly its names, each owned by
-    // its vertex: every name's index is its vertex. The indexes are all
-    // different, so their order within the component does not matter.
+    // its vertex: every name's index is its vertex. The view's names in
+    // name order meet the component's names one for one.
     const ComponentView& view = componentView(c);
     bool matched = view.vertexCount() <= kMatchedUpTo &&
                    byName.size() == static_cast<std::size_t>(view.vertexCount());
     const std::size_t first = assigned.size();
-    for (int k = 0; matched && k < view.vertexCount(); ++k) {
-      const int v = view.vertices[static_cast<std::size_t>(k)];
-      const auto value = byName.find(view.names[static_cast<std::size_t>(k)]);
-      matched = value != byName.end() && static_cast<std::size_t>(v) < owns.size() &&
-                owns[static_cast<std::size_t>(v)] != 0;
-      if (matched) assigned.emplace_back(v, value->second);
+    if (matched) {
+      inNameOrder.resize(byName.size());
+      for (std::size_t k = 0; k < inNameOrder.size(); ++k) inNameOrder[k] = static_cast<int>(k);
+      std::sort(inNameOrder.begin(), inNameOrder.end(),
+                [&](int a, int b) { return view.names[a] < view.names[b]; });
+      std::size_t i = 0;
+      for (const auto& entry : byName) {
+        const int k = inNameOrder[i];
+        const int v = view.vertices[static_cast<std::size_t>(k)];
+        matched = view.names[static_cast<std::size_t>(k)] == entry.first &&
+                  static_cast<std::size_t>(v) < owns.size() &&
+                  owns[static_cast<std::size_t>(v)] != 0;
+        if (!matched) break;
+        assigned.emplace_back(v, position + i++);
+      }
     }
-    if (matched) continue;
-    // Otherwise name by name (a name not in nodeidx_ is entered there with
-    // index 0, as nodeidx_[name] would).
-    assigned.resize(first);
-    auto index = nodeidx_.begin();
-    for (const auto& [name, value] : byName) {
-      index = seekOrInsert(nodeidx_, index, name);
-      assigned.emplace_back(index->second, value);
+    if (!matched) {
+      // Name by name (a name not in nodeidx_ is entered there with index 0,
+      // as nodeidx_[name] would).
+      assigned.resize(first);
+      auto index = nodeidx_.begin();
+      std::size_t i = 0;
+      for (const auto& entry : byName) {
+        index = seekOrInsert(nodeidx_, index, entry.first);
+        assigned.emplace_back(index->second, position + i++);
+      }
     }
+    position += byName.size();
   }
   keepLastAssignments(assigned);
   return assigned;

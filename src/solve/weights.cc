@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,17 +32,29 @@ void normalize_weight(std::vector<double>& v) {
 }
 
 
-void Flow::makeWeight() {
+void Flow::makeWeight() { makeWeight(positionsByVertexIndex(comp_potential_)); }
+
+void Flow::makeWeight(const std::vector<std::pair<int, std::size_t>>& positions) {
   fillWeights();
-  for (const auto& comp : comp_potential_)
-    comp_weight_[comp.first] = componentWeights(comp.second, logbase_);
-  pending_weight_ = valuesByVertexIndex(comp_weight_);
+  std::vector<double> weights;
+  for (const auto& comp : comp_potential_) appendComponentWeights(comp.second, logbase_, weights);
+  pending_weight_.clear();
+  pending_weight_.reserve(positions.size());
+  for (const auto& [index, k] : positions) pending_weight_.emplace_back(index, weights[k]);
+  pending_comp_weight_ = std::move(weights);
   weights_pending_ = true;
 }
 
 void Flow::fillWeights() const {
   const std::lock_guard<std::mutex> lock(weight_fill_.mutex);
   if (!weights_pending_) return;
+  std::size_t k = 0;
+  for (const auto& [c, potentials] : comp_potential_) {
+    std::map<std::string, double>& weights = comp_weight_[c];
+    weights.clear();
+    for (const auto& entry : potentials)
+      weights.emplace_hint(weights.end(), entry.first, pending_comp_weight_[k++]);
+  }
   assignAscending(weight_, pending_weight_);
   for (const auto& comp : comp_weight_) {
     auto named = named_weight_.begin();
@@ -51,6 +64,7 @@ void Flow::fillWeights() const {
     }
   }
   pending_weight_ = {};
+  pending_comp_weight_ = {};
   weights_pending_ = false;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/ordered_lookup.h"
+#include "solve/component_solve.h"
 #include "solve/weights.h"
 #include "unit/child_run.h"
 #include "unit/solve_probe.h"
@@ -206,6 +207,45 @@ TEST(SolveDriver, WeightsByIndexAndByNameAsEveryComponentEntersThem) {
   }
 }
 
+TEST(SolveDriver, WeightReportFromPendingWeightsAsFromTheMaps) {
+  // The standard run writes the weights before anything reads the weight
+  // maps; the same report must come from the filled maps, and those must
+  // hold every component's weights of its potentials. Names are plain,
+  // positions p.q (labelled in the report, some labels shared) or shared
+  // by vertices.
+  std::mt19937 rng(47);
+  for (int round = 0; round < 30; ++round) {
+    const int n = 6 + static_cast<int>(rng() % 40);
+    std::vector<std::string> names;
+    for (int k = 0; k < n; ++k) {
+      const unsigned pick = rng() % static_cast<unsigned>(n);
+      if (round % 3 == 0) names.push_back("n" + std::to_string(k));
+      if (round % 3 == 1) names.push_back(std::to_string(pick % 4) + "." + std::to_string(k % 3 + 1));
+      if (round % 3 == 2) names.push_back("n" + std::to_string(pick));
+    }
+    std::vector<Arc> arcs;
+    for (int first = 0; first + 1 < n;) {
+      const int size = std::min(n - first, 2 + static_cast<int>(rng() % 6));
+      if (size < 2) break;
+      for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
+        arcs.push_back(a);
+      first += size;
+    }
+    auto flow = buildSolveFlow(names, arcs);
+    flow->makeFlow();
+    flow->solve(true);
+    const std::string sorted = testing_flow::weightReport(*flow);
+    const std::string unsorted = testing_flow::weightReport(*flow, false);
+
+    ASSERT_EQ(flow->getCompWeight().size(), flow->getCompPotential().size()) << "round " << round;
+    for (const auto& [c, potentials] : flow->getCompPotential())
+      EXPECT_EQ(flow->getCompWeight().at(c), componentWeights(potentials, 2.0))
+          << "round " << round << " component " << c;
+    EXPECT_EQ(testing_flow::weightReport(*flow), sorted) << "round " << round;
+    EXPECT_EQ(testing_flow::weightReport(*flow, false), unsorted) << "round " << round;
+  }
+}
+
 TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
   // Against the name-by-name form per component: vertices that share a name
   // (only one of them owns it), components that interleave, one larger than
@@ -246,8 +286,11 @@ TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
     std::map<std::string, int> nodeidx = flow->getNodeidx();
     std::map<int, double> want = flow->getPotential();
     for (const auto& [c, byName] : byComponent) storeByName(byName, nodeidx, want);
+    std::vector<double> values;
+    for (const auto& [c, byName] : byComponent)
+      for (const auto& [name, value] : byName) values.push_back(value);
     std::map<int, double> got = flow->getPotential();
-    assignAscending(got, flow->valuesByVertexIndex(byComponent));
+    for (const auto& [index, k] : flow->positionsByVertexIndex(byComponent)) got[index] = values.at(k);
     ASSERT_EQ(got, want) << "round " << round;
     ASSERT_EQ(flow->getNodeidx(), nodeidx) << "round " << round;
   }
