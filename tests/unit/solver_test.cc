@@ -34,6 +34,20 @@ void storeByName(const std::map<std::string, double>& byName, std::map<std::stri
   for (const auto& [name, value] : byName) byIndex[nodeidx[name]] = value;
 }
 
+// Vertices 0 to n - 1 cut into components of 2 to `largest` vertices in a
+// row (a vertex left over at the end stays alone), each a random component.
+std::vector<Arc> componentsInARow(int n, int largest, std::mt19937& rng) {
+  std::vector<Arc> arcs;
+  for (int first = 0; first + 1 < n;) {
+    const int size =
+        std::min(n - first, 2 + static_cast<int>(rng() % static_cast<unsigned>(largest - 1)));
+    for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
+      arcs.push_back(a);
+    first += size;
+  }
+  return arcs;
+}
+
 // Every pair of n vertices joined once, in a random direction, with noisy
 // flows: after "sum" aggregation a complete component.
 std::vector<Arc> completeArcs(int first, int n, std::mt19937& rng) {
@@ -179,15 +193,7 @@ TEST(SolveDriver, WeightsByIndexAndByNameAsEveryComponentEntersThem) {
     std::vector<std::string> names;
     for (int k = 0; k < n; ++k)
       names.push_back("n" + std::to_string(round % 2 ? rng() % static_cast<unsigned>(n) : k));
-    std::vector<Arc> arcs;
-    for (int first = 0; first + 1 < n;) {
-      const int size = std::min(n - first, 2 + static_cast<int>(rng() % 8));
-      if (size < 2) break;
-      for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
-        arcs.push_back(a);
-      first += size;
-    }
-    auto flow = buildSolveFlow(names, arcs);
+    auto flow = buildSolveFlow(names, componentsInARow(n, 9, rng));
     flow->makeFlow();
     flow->solve(true);
     const Flow copy = *flow;
@@ -223,15 +229,7 @@ TEST(SolveDriver, WeightReportFromPendingWeightsAsFromTheMaps) {
       if (round % 3 == 1) names.push_back(std::to_string(pick % 4) + "." + std::to_string(k % 3 + 1));
       if (round % 3 == 2) names.push_back("n" + std::to_string(pick));
     }
-    std::vector<Arc> arcs;
-    for (int first = 0; first + 1 < n;) {
-      const int size = std::min(n - first, 2 + static_cast<int>(rng() % 6));
-      if (size < 2) break;
-      for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
-        arcs.push_back(a);
-      first += size;
-    }
-    auto flow = buildSolveFlow(names, arcs);
+    auto flow = buildSolveFlow(names, componentsInARow(n, 7, rng));
     flow->makeFlow();
     flow->solve(true);
     const std::string sorted = testing_flow::weightReport(*flow);
@@ -260,15 +258,8 @@ TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
     std::vector<int> label(n);
     for (int k = 0; k < n; ++k) label[k] = k;
     std::shuffle(label.begin(), label.end(), rng);
-    std::vector<Arc> arcs;
-    for (int first = 0; first + 1 < n;) {
-      const int wide = round % 5 == 0 ? 90 : 6;
-      const int size = std::min(n - first, 2 + static_cast<int>(rng() % wide));
-      if (size < 2) break;
-      for (Arc a : randomComponent(first, size, static_cast<int>(rng() % 3), 0.5, rng))
-        arcs.push_back({label[a.tail], label[a.head], a.flow});
-      first += size;
-    }
+    std::vector<Arc> arcs = componentsInARow(n, round % 5 == 0 ? 91 : 7, rng);
+    for (Arc& a : arcs) a = {label[a.tail], label[a.head], a.flow};
     auto flow = buildSolveFlow(names, arcs);
     flow->makeFlow();
     flow->solve(true);
