@@ -107,18 +107,19 @@ class Flow : public Edgelist {
   void printInconsistency(int c, int w);
   void showInconsistency();
   void makeWeight();
-  // The same, where positions are positionsByVertexIndex(comp_potential_).
-  void makeWeight(const std::vector<std::pair<int, std::size_t>>& positions);
   // Stores x (local order) as the potentials of component c in
   // comp_potential_ and (pending) potential_.
   void storeComponentPotential(int c, const Eigen::VectorXd& x);
   // The assignments that enter every component's values, keyed by vertex
   // name, under each name's index in nodeidx_, component after component
   // and name after name, as byIndex[nodeidx_[name]] = value would (a name
-  // not in nodeidx_ is entered there with index 0): as (index, k) in
-  // ascending index order, where the k-th name, counted through all
-  // components, gives the index the value that stands
+  // not in nodeidx_ is entered there with index 0): as (index, value) in
+  // ascending index order, the last value of every index
   // (solve/vertex_values.cc).
+  std::vector<std::pair<int, double>> valuesByVertexIndex(
+      const std::map<int, std::map<std::string, double>>& byComponent);
+  // The same as (index, k): the k-th name, counted through all components,
+  // gives the index its value.
   std::vector<std::pair<int, std::size_t>> positionsByVertexIndex(
       const std::map<int, std::map<std::string, double>>& byComponent);
 
@@ -184,7 +185,9 @@ class Flow : public Edgelist {
   const std::map<int, std::map<std::string, double>>& getCompPotential() const {
     return comp_potential_;
   }
-  // Built on first use (see fillWeights); locked like getTrees.
+  // Built on first use (see fillWeights); locked like getTrees. A later
+  // solve leaves its weights pending: call again after it rather than keep
+  // the reference.
   const std::map<int, std::map<std::string, double>>& getCompWeight() const {
     fillWeights();
     return comp_weight_;
@@ -212,6 +215,8 @@ class Flow : public Edgelist {
   }
 
  protected:
+  // makeWeight, where positions are positionsByVertexIndex(comp_potential_).
+  void makeWeight(const std::vector<std::pair<int, std::size_t>>& positions);
   // nodeidx_ from the names of idxnodes_ (setTopology).
   void setNodeIndex();
 
@@ -266,10 +271,11 @@ class Flow : public Edgelist {
   // the components of comp_potential_, component after component in name
   // order; weight_ gets the pairs in pending_weight_ (the indexes are
   // resolved when the weights are made, as nodeidx_ was then), named_weight_
-  // the names of comp_weight_. makeWeight and solve fill what an earlier
-  // call left pending before they write. A derived class that reads or
-  // writes weight_, named_weight_ or comp_weight_, or writes comp_potential_
-  // after the weights are made, calls fillWeights first.
+  // the names of comp_weight_. makeWeight and the writers of comp_potential_
+  // (storeComponentPotential, solve_cycle) fill what an earlier call left
+  // pending before they write. A derived class that reads or writes
+  // weight_, named_weight_ or comp_weight_, or writes comp_potential_,
+  // calls fillWeights first.
   mutable std::map<int, double> weight_;
   mutable std::map<std::string, double> named_weight_;
   mutable std::vector<std::pair<int, double>> pending_weight_;

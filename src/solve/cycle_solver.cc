@@ -94,6 +94,7 @@ void Flow::solve_cycle(int c) {
 
   std::map<std::string, double> named;
   for (const auto& entry : x) named[nodename_[entry.first]] = entry.second;
+  fillWeights();  // the pending weights follow the names of comp_potential_
   comp_potential_[c] = std::move(named);
 }
 

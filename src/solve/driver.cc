@@ -18,9 +18,6 @@ void Flow::solve(bool laplace) {
     std::cout << "No topology ... \n";
     choice::stopRun();
   }
-  // The pending weights are keyed by the names of comp_potential_, which the
-  // solvers write.
-  fillWeights();
   setComponentViews();
   // The solvers leave a potential per vertex, and the potentials by name
   // one more.

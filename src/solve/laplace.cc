@@ -75,6 +75,7 @@ void Flow::normalizePotential(std::map<int, double>& m) {
 }
 
 void Flow::storeComponentPotential(int c, const Eigen::VectorXd& x) {
+  fillWeights();  // the pending weights follow the names of comp_potential_
   // The k-th entry of x belongs to the k-th smallest vertex: one walk over
   // the ordered vertex set.
   static const std::set<int> kNone;

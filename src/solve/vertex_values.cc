@@ -21,6 +21,17 @@ constexpr int kMatchedUpTo = 64;
 
 }  // namespace
 
+std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
+    const std::map<int, std::map<std::string, double>>& byComponent) {
+  std::vector<double> values;
+  for (const auto& entry : byComponent)
+    for (const auto& named : entry.second) values.push_back(named.second);
+  std::vector<std::pair<int, double>> byIndex;
+  for (const auto& [index, k] : positionsByVertexIndex(byComponent))
+    byIndex.emplace_back(index, values[k]);
+  return byIndex;
+}
+
 std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
     const std::map<int, std::map<std::string, double>>& byComponent) {
   // nodeidx_[name] for every name of a component is, where the name is its

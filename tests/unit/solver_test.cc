@@ -244,6 +244,24 @@ TEST(SolveDriver, WeightReportFromPendingWeightsAsFromTheMaps) {
   }
 }
 
+TEST(SolveDriver, WeightsStayThoseOfTheSolveThatMadeThem) {
+  // Potentials stored after the solve, before anything read the weights:
+  // one component again, with one vertex of its three. The weights are
+  // still those of the solve.
+  auto flow = buildSolveFlow(
+      std::vector<std::string>{"a", "b", "c", "d", "e", "f"},
+      {{0, 1, 1.0}, {1, 2, 2.0}, {3, 4, 0.5}});
+  flow->makeFlow();
+  flow->solve(true);
+  const std::map<int, std::map<std::string, double>> potentials = flow->getCompPotential();
+  ASSERT_EQ(potentials.size(), 2u);
+  flow->storeComponentPotential(1, Eigen::VectorXd::Zero(1));
+  ASSERT_EQ(flow->getCompPotential().at(1).size(), 1u);
+  for (const auto& [c, byName] : potentials)
+    EXPECT_EQ(flow->getCompWeight().at(c), componentWeights(byName, 2.0)) << "component " << c;
+  EXPECT_EQ(flow->getNamedWeight().size(), 5u);
+}
+
 TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
   // Against the name-by-name form per component: vertices that share a name
   // (only one of them owns it), components that interleave, one larger than
@@ -277,11 +295,8 @@ TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
     std::map<std::string, int> nodeidx = flow->getNodeidx();
     std::map<int, double> want = flow->getPotential();
     for (const auto& [c, byName] : byComponent) storeByName(byName, nodeidx, want);
-    std::vector<double> values;
-    for (const auto& [c, byName] : byComponent)
-      for (const auto& [name, value] : byName) values.push_back(value);
     std::map<int, double> got = flow->getPotential();
-    for (const auto& [index, k] : flow->positionsByVertexIndex(byComponent)) got[index] = values.at(k);
+    assignAscending(got, flow->valuesByVertexIndex(byComponent));
     ASSERT_EQ(got, want) << "round " << round;
     ASSERT_EQ(flow->getNodeidx(), nodeidx) << "round " << round;
   }
