@@ -6,8 +6,10 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace choice {
@@ -75,10 +77,32 @@ void splitViews(std::string_view text, char ch, std::vector<std::string_view>& p
   forEachPiece(text, ch, [&pieces](std::string_view piece) { pieces.push_back(piece); });
 }
 
+std::size_t countChar(std::string_view text, char ch) {
+  // Sixteen characters at a time (GCC and Clang vector extensions: vector
+  // instructions where the machine has them); a comparison gives a lane of
+  // all ones where it holds, and each half of the lanes is summed by one
+  // multiplication. The rest one by one.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  constexpr std::size_t kBlock = sizeof(Bytes);
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  const auto c = static_cast<unsigned char>(ch);
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    Bytes block;
+    std::memcpy(&block, text.data() + i, kBlock);
+    const Bytes equal = reinterpret_cast<Bytes>(block == c) & 1;
+    std::uint64_t half[2];
+    std::memcpy(half, &equal, kBlock);
+    count += ((half[0] * kOnes) >> 56) + ((half[1] * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == ch ? 1 : 0;
+  return count;
+}
+
 std::size_t countPieces(std::string_view text, char ch) {
   if (text.empty()) return 0;
-  const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), ch));
-  return separators + (text.back() == ch ? 0 : 1);
+  return countChar(text, ch) + (text.back() == ch ? 0 : 1);
 }
 
 void removeAll(std::string& s, char ch) { s.erase(std::remove(s.begin(), s.end(), ch), s.end()); }

@@ -42,6 +42,9 @@ void forEachPiece(std::string_view text, char ch, Visit&& visit) {
   }
 }
 
+// The number of times ch occurs in text.
+std::size_t countChar(std::string_view text, char ch);
+
 // The number of pieces splitViews gives, without making them.
 std::size_t countPieces(std::string_view text, char ch);
 

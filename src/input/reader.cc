@@ -142,23 +142,14 @@ void txtChoice::testLines(std::vector<std::string> statements) {
 }
 
 txtChoice::LineFault txtChoice::lineFault(const std::string& statement) const {
-  const std::size_t open =
-      static_cast<std::size_t>(std::count(statement.begin(), statement.end(), '{'));
-  const std::size_t close =
-      static_cast<std::size_t>(std::count(statement.begin(), statement.end(), '}'));
+  const std::size_t open = countChar(statement, '{');
+  const std::size_t close = countChar(statement, '}');
   if (open != close || open == 0) return LineFault::kBraces;
 
   // Keywords are counted anywhere in the statement, values included, so a
   // vertex named "database" counts as the keyword "base". Occurrences do not
   // overlap: the search resumes after each match.
-  int keywords = 0;
-  for (const std::string& word : keywords_) {
-    if (word.empty()) continue;
-    for (std::size_t p = statement.find(word); p != std::string::npos;
-         p = statement.find(word, p + word.size()))
-      ++keywords;
-  }
-  if (keywords > 1) return LineFault::kKeywords;
+  if (keywordCount_.count(statement, 2) > 1) return LineFault::kKeywords;
 
   const std::size_t brace = statement.find('{');
   if (statement.rfind(':', brace) == std::string::npos) return LineFault::kColon;

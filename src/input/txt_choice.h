@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/word_count.h"
 #include "model/choice.h"
 #include "model/ratio_statements.h"
 
@@ -98,8 +99,9 @@ class txtChoice : public Choice {
   // done nothing, when no thread can be started.
   bool loadOnTwoCores(std::string_view text, std::size_t second, RatioStatements& more);
 
-  std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
-                                     "aggmethod", "ratio", "flownorm"};
+  const std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
+                                           "aggmethod", "ratio", "flownorm"};
+  const WordCount keywordCount_{keywords_};  // counts the keywords in a statement
   std::string interface_;
   std::string projectname_;
   std::map<std::string, bool> keyloaded_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_pieces.h"
+#include "base/word_count.h"
 #include "unit/child_run.h"
 
 using namespace choice;
@@ -70,6 +73,74 @@ TEST(QuorvelS, CountSubstringCountsWithoutOverlap) {
   for (const auto& c : cases)
     EXPECT_EQ(quorvelS(c.text).countSubstring(c.sub), c.count)
         << c.text << " / " << c.sub;
+}
+
+// Characters are counted sixteen at a time and the rest one by one: every
+// length around those blocks, the character anywhere, zero bytes included.
+TEST(TextPieces, CountCharEqualsACountOneByOne) {
+  std::mt19937 random(3);
+  for (std::size_t length = 0; length <= 50; ++length) {
+    for (int round = 0; round < 20; ++round) {
+      std::string text(length, 'x');
+      for (char& c : text) c = "{}a\0"[random() % 4];
+      for (const char ch : {'{', '}', 'a', '\0', 'z'})
+        EXPECT_EQ(countChar(text, ch),
+                  static_cast<std::size_t>(std::count(text.begin(), text.end(), ch)))
+            << "length " << length << " character " << int{ch};
+    }
+  }
+}
+
+// The count of several words in one walk equals the sum of the counts of
+// repeated searches, word by word, up to the limit asked for.
+TEST(WordCount, EqualsTheSumOfRepeatedSearches) {
+  const auto searched = [](const std::string& text, const std::vector<std::string>& words) {
+    std::size_t sum = 0;
+    for (const std::string& word : words)
+      sum += static_cast<std::size_t>(quorvelS(text).countSubstring(word));
+    return sum;
+  };
+  const std::vector<std::string> keywords{"interface", "name",  "base",    "vertices",
+                                          "aggmethod", "ratio", "flownorm"};
+  static const struct {
+    std::vector<std::string> words;
+    const char* text;
+  } cases[] = {
+      {keywords, "ratio: {v1:v2 = 2:1}"},
+      {keywords, "ratio: {database:v2 = 2:1}"},
+      {keywords, "vertices: {ratio,names,baseline}"},
+      {keywords, "flowname: {x}"},
+      {keywords, "nam"},
+      {keywords, "ba"},
+      {keywords, ""},
+      {{"aa", "aaa"}, "aaaaaaa"},
+      {{"ratio", "rat", "at"}, "ratioratrat"},
+      {{"abab", "ba"}, "abababab"},
+      {{"", "ab"}, "abab"},          // an empty word counts nothing
+      {{"a", "bc"}, "abcabca"},      // a one-letter word: searched word by word
+  };
+  for (const auto& c : cases) {
+    const WordCount count(c.words);
+    const std::size_t sum = searched(c.text, c.words);
+    for (std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{100}})
+      EXPECT_EQ(count.count(c.text, limit), std::min(sum, limit))
+          << '"' << c.text << "\" limit " << limit;
+  }
+
+  // Random texts and words over two letters, where occurrences overlap
+  // themselves and each other; 40 words are more than one walk takes.
+  std::mt19937 random(7);
+  const auto randomText = [&random](std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += "ab"[random() % 2];
+    return text;
+  };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> words(round % 50 == 0 ? 40 : 1 + random() % 4);
+    for (std::string& word : words) word = randomText(2 + random() % 4);
+    const std::string text = randomText(random() % 40);
+    EXPECT_EQ(WordCount(words).count(text, 1000), searched(text, words)) << text;
+  }
 }
 
 TEST(QuorvelS, KeyvaluePairStripsBlanksAndBraces) {
