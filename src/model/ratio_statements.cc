@@ -125,12 +125,19 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
   // The statements are copied in order, that is from all over the texts:
   // where a statement starts is fetched early and then, some records later,
   // the statement itself, on either run, so that the copies do not wait on
-  // memory.
-  constexpr std::size_t kAhead = 16;
-  const auto fetch = [&](std::size_t k, std::size_t end) {
-    if (k + 2 * kAhead < end) __builtin_prefetch(start(records[k + 2 * kAhead].index));
-    if (k + kAhead < end) {
-      const std::size_t index = records[k + kAhead].index;
+  // memory. k is the record taken next, step +1 for a walk forward and -1
+  // for one backward; the records ahead are fetched where they lie in
+  // [begin, end).
+  constexpr std::ptrdiff_t kAhead = 16;
+  const auto fetch = [&](std::size_t k, std::size_t begin, std::size_t end, std::ptrdiff_t step) {
+    const auto within = [&](std::ptrdiff_t ahead, std::size_t& at) {
+      at = k + static_cast<std::size_t>(step * ahead);
+      return step > 0 ? at < end : k >= begin + static_cast<std::size_t>(ahead);
+    };
+    std::size_t at = 0;
+    if (within(2 * kAhead, at)) __builtin_prefetch(start(records[at].index));
+    if (within(kAhead, at)) {
+      const std::size_t index = records[at].index;
       __builtin_prefetch(text(index) + *start(index));
     }
   };
@@ -143,29 +150,48 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
   ordered.starts_.resize(2 * n);
   char* const out = &ordered.text_[0];
   std::size_t* const outStarts = ordered.starts_.data();
+  // Copies a statement, names, zero byte and numbers, which lie one after
+  // the other, as the k-th of the ordered statements at offset (the zero
+  // byte behind is the one resize wrote).
+  const auto put = [&](const value_type& next, std::size_t k, std::size_t offset) {
+    const std::size_t size = next.first.size() + 1 + next.second.size();
+    outStarts[2 * k] = offset;
+    outStarts[2 * k + 1] = offset + next.first.size() + 1;
+    std::memcpy(out + offset, next.first.data(), size);
+  };
+  const auto bytes = [](const value_type& s) { return s.first.size() + s.second.size() + 2; };
   // Merges the records [i, iEnd) and [j, jEnd) into the ordered statements
-  // from the k-th on, which begins at offset.
-  const auto merge = [&](std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd,
-                         std::size_t k, std::size_t offset) {
-    const auto put = [&](std::string_view part) {
-      outStarts[k++] = offset;
-      std::memcpy(out + offset, part.data(), part.size());
-      offset += part.size() + 1;  // and the zero byte resize wrote
-    };
-    k *= 2;
-    while (i < iEnd || j < jEnd) {
-      fetch(i, iEnd);
-      fetch(j, jEnd);
+  // from the first on.
+  const auto merge = [&](std::size_t i, std::size_t iEnd, std::size_t j, std::size_t jEnd) {
+    std::size_t offset = 0;
+    for (std::size_t k = 0; i < iEnd || j < jEnd; ++k) {
+      fetch(i, 0, iEnd, 1);
+      fetch(j, 0, jEnd, 1);
       const bool left = j == jEnd || (i < iEnd && !less(records[j], records[i]));
       const value_type next = statement(records[left ? i++ : j++].index);
-      put(next.first);
-      put(next.second);
+      put(next, k, offset);
+      offset += bytes(next);
+    }
+  };
+  // The same from the last record of either run down to the first ones
+  // (iBegin and jBegin), into the ordered statements from the last one
+  // down, the last ending at the end of the text.
+  const auto mergeBack = [&](std::size_t iBegin, std::size_t i, std::size_t jBegin,
+                             std::size_t j) {
+    std::size_t offset = total;
+    for (std::size_t k = n; i > iBegin || j > jBegin;) {
+      if (i > iBegin) fetch(i - 1, iBegin, 0, -1);
+      if (j > jBegin) fetch(j - 1, jBegin, 0, -1);
+      const bool left = j == jBegin || (i > iBegin && less(records[j - 1], records[i - 1]));
+      const value_type next = statement(records[left ? --i : --j].index);
+      offset -= bytes(next);
+      put(next, --k, offset);
     }
   };
   // Many statements are merged on two cores: this one writes the first half
-  // of the ordered statements, the helper the second half, whose first
-  // records in either run are found by bisection, and whose offset is the
-  // size of the text less that of its statements.
+  // of the ordered statements from the front, the helper the second half
+  // from the back. Where the halves meet in either run is found by
+  // bisection.
   const std::size_t m = n / 2;
   std::size_t lo = m > n - half ? m - (n - half) : 0;
   std::size_t hi = std::min(half, m);
@@ -178,20 +204,9 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
   }
   const std::size_t i0 = lo;
   const std::size_t j0 = half + (m - lo);
-  const auto secondHalf = [&] {
-    std::size_t bytes = 0;
-    for (std::size_t k = i0; k < half; ++k) {
-      const value_type s = statement(records[k].index);
-      bytes += s.first.size() + s.second.size() + 2;
-    }
-    for (std::size_t k = j0; k < n; ++k) {
-      const value_type s = statement(records[k].index);
-      bytes += s.first.size() + s.second.size() + 2;
-    }
-    merge(i0, half, j0, n, m, total - bytes);
-  };
-  if (n < kTwoCoresFrom || !onTwoCores(secondHalf, [&] { merge(0, i0, half, j0, 0, 0); }))
-    merge(0, half, half, n, 0, 0);
+  if (n < kTwoCoresFrom ||
+      !onTwoCores([&] { mergeBack(i0, half, j0, n); }, [&] { merge(0, i0, half, j0); }))
+    merge(0, half, half, n);
   text_.swap(ordered.text_);
   starts_.swap(ordered.starts_);
   ordered_ = n;
