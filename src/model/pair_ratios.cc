@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <stdexcept>
 
 #include "base/huge_pages.h"
 #include "base/name_index.h"
@@ -352,7 +354,11 @@ std::size_t PairRatios::hashedCell(std::uint64_t k) {
   std::size_t i = slotOf(k);
   for (; slots_[i].key != kFree; i = (i + 1) & mask_)
     if (slots_[i].key == k) return slots_[i].cell;
-  slots_[i] = {k, key_.size()};
+  // A cell's number must fit its slot (billions of pairs would not fit in
+  // memory first).
+  if (key_.size() > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("PairRatios: too many pairs");
+  slots_[i] = {k, static_cast<std::uint32_t>(key_.size())};
   key_.push_back(k);
   ratio_.push_back(0.0);
   state_.push_back(0);
@@ -372,7 +378,7 @@ void PairRatios::growSlots(std::size_t size) {
   for (std::size_t c = 0; c < key_.size(); ++c) {
     std::size_t i = slotOf(key_[c]);
     while (slots_[i].key != kFree) i = (i + 1) & mask_;
-    slots_[i] = {key_[c], c};
+    slots_[i] = {key_[c], static_cast<std::uint32_t>(c)};
   }
 }
 

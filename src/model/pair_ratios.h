@@ -155,10 +155,13 @@ class PairRatios {
   std::vector<std::uint8_t> state_;
   std::vector<std::uint64_t> key_;
   // Hashed: open addressing with linear probing over the cells, at most
-  // half full.
-  struct Slot {
+  // half full. A slot takes twelve bytes, not sixteen: the two million
+  // slots of a million pairs then stay below the size from which the
+  // allocator maps a block of its own (32 MiB), whose pages the kernel
+  // would clear first, and more of them fit in the cache.
+  struct __attribute__((packed)) Slot {
     std::uint64_t key = kFree;
-    std::size_t cell = 0;
+    std::uint32_t cell = 0;
   };
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
