@@ -61,7 +61,10 @@ void txtChoice::loadText() {
       });
       ratios_.reserve(count, text.size());
       addRatios(ratios_, [this, &text] {
-        scanStatements(text, [this](const std::string& statement) { loadStatement(statement); });
+        std::pair<std::string, std::string> keyvalue;
+        scanStatements(text, [this, &keyvalue](const std::string& statement) {
+          loadStatement(statement, keyvalue);
+        });
       });
     }
   }
@@ -127,13 +130,14 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
       counted = true;
       if (!go.get()) throw Stop{};
       bool left = false;  // a statement was left to the other thread
+      std::pair<std::string, std::string> keyvalue;
       scanText(rest, false, [&](const std::string& statement) {
         if (abandon) throw Stop{};
         if (statement.empty() || statement[0] == '#') {
           if (!left) ++taken;
           return;  // loads as nothing
         }
-        const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
+        keyValuePair(statement, keyvalue);
         if (!left) {
           std::pair<std::string_view, std::string_view> sides;
           if (keyvalue.first == "ratio" && cutRatio(keyvalue.second, sides) == RatioFault::kNone)
@@ -194,7 +198,10 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
   if (theirCount == 0) scanText(rest, false, test);
   ratios_.reserve(count, theirCount == 0 ? text.size() : first.size());
   addRatios(ratios_, [&] {
-    const auto load = [this](const std::string& statement) { loadStatement(statement); };
+    std::pair<std::string, std::string> keyvalue;
+    const auto load = [this, &keyvalue](const std::string& statement) {
+      loadStatement(statement, keyvalue);
+    };
     scanText(first, true, load);
     helper.join();
     // The helper's ratio statements stand where vertices were loaded before
@@ -207,7 +214,7 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
     }
     if (taken > 0) {
       if (!more.empty()) keyloaded_["ratio"] = true;
-      for (const std::string& statement : tail) loadStatement(statement);
+      for (const std::string& statement : tail) loadStatement(statement, keyvalue);
     } else {
       scanText(rest, false, load);
     }
@@ -217,21 +224,34 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
 
 void txtChoice::loadStatements(const std::vector<std::string>& statements) {
   addRatios(ratios_, [this, &statements] {
-    for (const std::string& statement : statements) loadStatement(statement);
+    std::pair<std::string, std::string> keyvalue;
+    for (const std::string& statement : statements) loadStatement(statement, keyvalue);
   });
   ratios_.putInOrder();
 }
 
 void txtChoice::loadStatement(const std::string& statement) {
+  std::pair<std::string, std::string> keyvalue;
+  loadStatement(statement, keyvalue);
+}
+
+void txtChoice::loadStatement(const std::string& statement,
+                              std::pair<std::string, std::string>& keyvalue) {
   // Ratio statements are checked in their turn but put in order together
   // after the last statement: nothing reads ratios_ in between, and a
   // statement that fails ends the run before anything could.
   if (statement.empty() || statement[0] == '#') return;
-  const std::pair<std::string, std::string> keyvalue = keyValuePair(statement);
+  keyValuePair(statement, keyvalue);
   testKeyWords(keyvalue);
   const std::string& key = keyvalue.first;
   const std::string& value = keyvalue.second;
-  if (key == "interface") {
+  // The keywords differ, so the order of the tests is free: ratio
+  // statements, by far the most, first.
+  if (key == "ratio") {
+    const std::pair<std::string_view, std::string_view> sides = ratioSides(value);
+    ratios_.add(sides.first, sides.second);
+    keyloaded_["ratio"] = true;
+  } else if (key == "interface") {
     interface_ = value;
     keyloaded_["interface"] = true;
   } else if (key == "name") {
@@ -240,10 +260,6 @@ void txtChoice::loadStatement(const std::string& statement) {
   } else if (key == "vertices") {
     loadVertices(value);
     keyloaded_["vertices"] = true;
-  } else if (key == "ratio") {
-    const std::pair<std::string_view, std::string_view> sides = ratioSides(value);
-    ratios_.add(sides.first, sides.second);
-    keyloaded_["ratio"] = true;
   } else if (key == "flownorm") {
     keyloaded_["flownorm"] = true;
     loadFlownorm(value);

@@ -62,29 +62,33 @@ std::pair<std::string, std::string> quorvelS::keyvalue_pair() const {
 }
 
 std::pair<std::string, std::string> keyValuePair(const std::string& text) {
+  std::pair<std::string, std::string> keyvalue;
+  keyValuePair(text, keyvalue);
+  return keyvalue;
+}
+
+void keyValuePair(const std::string& text, std::pair<std::string, std::string>& keyvalue) {
   // One pass over each side, keeping what white space and braces leave, in
   // place of copying both sides and erasing from the copies.
   const std::size_t p = text.find(':');
   const std::size_t keyEnd = (p == std::string::npos) ? text.size() : p;
   const std::size_t valueStart = (p == std::string::npos) ? 0 : p + 1;
   // Each side is copied whole and the characters it drops removed in place:
-  // one allocation and one pass, rather than a push_back per character.
+  // one pass, rather than a push_back per character.
   const auto keep = [&text](std::size_t from, std::size_t to, std::string& out, auto dropped) {
     out.assign(text, from, to - from);
     out.erase(std::remove_if(out.begin(), out.end(), dropped), out.end());
   };
-  std::string key;
+  auto& [key, value] = keyvalue;
   keep(0, keyEnd, key, [](char c) { return isSpace(c); });
-  std::string value;
   if (key == "flowname") {
-    value = text.substr(valueStart);
+    value.assign(text, valueStart);
     reduce_space(value);
     remove_char(value, '{');
     remove_char(value, '}');
   } else {
     keep(valueStart, text.size(), value, [](char c) { return isSpace(c) || c == '{' || c == '}'; });
   }
-  return {std::move(key), std::move(value)};
 }
 
 std::tuple<std::string, std::string, double> quorvelS::makearc() const {

@@ -76,5 +76,8 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
 
 // quorvelS(text).keyvalue_pair() without copying text.
 std::pair<std::string, std::string> keyValuePair(const std::string& text);
+// The same into keyvalue, whose strings keep their room from one call to
+// the next: a loop over many statements allocates nothing after the first.
+void keyValuePair(const std::string& text, std::pair<std::string, std::string>& keyvalue);
 
 }  // namespace choice

@@ -55,6 +55,9 @@ class txtChoice : public Choice {
   void loadText();
   void loadStatements(const std::vector<std::string>& statements);
   void loadStatement(const std::string& statement);
+  // The same with keyvalue as the room for the statement's keyword and
+  // value, kept from one statement to the next.
+  void loadStatement(const std::string& statement, std::pair<std::string, std::string>& keyvalue);
   bool isReservedWord(const std::string& word);
   void testKeyWords(const std::pair<std::string, std::string>& keyvalue);
   void setInterface(const std::string& value);

@@ -160,12 +160,17 @@ TEST(QuorvelS, KeyvaluePairStripsBlanksAndBraces) {
       {"no colon {x}", "nocolon{x}", "nocolonx"},  // key and value: whole text
       {"x: {a}{b}", "x", "ab"},
   };
+  // The form that keeps its strings from one call to the next gives the
+  // same, whatever the call before left in them.
+  std::pair<std::string, std::string> kept{"left over from before", "a long value left over"};
   for (const auto& c : cases) {
     const quorvelS q(c.text);
     const auto kv = q.keyvalue_pair();
     EXPECT_EQ(kv.first, c.key) << c.text;
     EXPECT_EQ(kv.second, c.value) << c.text;
     EXPECT_EQ(q.tostring(), c.text) << c.text;
+    keyValuePair(c.text, kept);
+    EXPECT_EQ(kept, kv) << c.text;
   }
 }
 
