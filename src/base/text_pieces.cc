@@ -21,18 +21,34 @@ NumberStatus parseNumber(const std::string& s, double& value) {
 namespace {
 
 // Reads the plain decimals that project files are made of ("2", "0.004",
-// "12.5") with std::from_chars instead of strtod: digits with at most one
-// '.', ended by ':' or the terminating 0. Both give the double nearest the
-// decimal, so the value is the same to the last bit. Anything else (a sign,
-// white space, an exponent, "2x"), and a value outside the normal range of a
-// double (where strtod reports the range), is left to strtod.
+// "12.5"): digits with at most one '.', ended by ':' or the terminating 0.
+// Where the digits, read as a whole number m, stay within 2^53 and there
+// are at most 22 after the point, the value is m / 10^k in one division of
+// two doubles that hold m and 10^k exactly, which rounds to the double
+// nearest the decimal (Clinger's fast path); otherwise std::from_chars
+// gives that double. strtod gives it too, so the value is the same to the
+// last bit. Anything else (a sign, white space, an exponent, "2x"), and a
+// value outside the normal range of a double (where strtod reports the
+// range), is left to strtod.
 bool parsePlainDecimal(const char* begin, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExactUpTo = std::uint64_t{1} << 53;
   bool digits = false;
   bool point = false;
+  std::uint64_t whole = 0;  // the digits as one number, while it stays within kExactUpTo
+  bool exact = true;
+  std::size_t after = 0;  // digits after the point
   const char* p = begin;
   for (;; ++p) {
     if (*p >= '0' && *p <= '9') {
       digits = true;
+      if (exact) {
+        whole = 10 * whole + static_cast<std::uint64_t>(*p - '0');
+        exact = whole <= kExactUpTo;
+      }
+      if (point) ++after;
     } else if (*p == '.' && !point) {
       point = true;
     } else {
@@ -40,6 +56,10 @@ bool parsePlainDecimal(const char* begin, double& value) {
     }
   }
   if (!digits || (*p != ':' && *p != '\0')) return false;
+  if (exact && after < sizeof kPowersOfTen / sizeof kPowersOfTen[0]) {
+    value = static_cast<double>(whole) / kPowersOfTen[after];
+    return true;
+  }
   double v = 0.0;
   const std::from_chars_result result = std::from_chars(begin, p, v);
   if (result.ec != std::errc() || result.ptr != p || (v != 0.0 && v < DBL_MIN)) return false;

@@ -419,13 +419,23 @@ TEST(FreeText, ParseNumberReadsAsTheCLibrary) {
   std::uniform_int_distribution<int> length(1, 26);
   std::uniform_int_distribution<int> character(0, 11);
   std::uniform_int_distribution<int> end(0, 6);
-  for (int trial = 0; trial < 200000; ++trial) {
+  // Around the limits of the quick division: 2^53 and 22 digits after the
+  // point, where a ratio of two exact doubles is no longer at hand.
+  const std::vector<std::string> edges = {
+      "9007199254740992", "9007199254740993", "900719925474099.3", "90071992547409.95",
+      "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000000",
+      "123456789.0123456789012", "0.1", "0.3", "2.675", "8.20", "0.000"};
+  for (std::size_t trial = 0; trial < edges.size() + 200000; ++trial) {
     std::string text;
-    for (int n = length(random); n > 0; --n) {
-      const int c = character(random);
-      text += c < 10 ? static_cast<char>('0' + c) : c == 10 ? '.' : '0';
+    if (trial < edges.size()) {
+      text = edges[trial];
+    } else {
+      for (int n = length(random); n > 0; --n) {
+        const int c = character(random);
+        text += c < 10 ? static_cast<char>('0' + c) : c == 10 ? '.' : '0';
+      }
+      text += ends[end(random)];
     }
-    text += ends[end(random)];
     char* stop = nullptr;
     errno = 0;
     const double expected = std::strtod(text.c_str(), &stop);
