@@ -39,10 +39,26 @@ std::size_t keyedHash(std::string_view name) {
     std::memcpy(&word, name.data() + i, 8);
     h = mix(h ^ word);
   }
+  // The last one to seven bytes, read without a copy of variable length:
+  // from four on as two four-byte words that may overlap, below four as
+  // the first, middle and last byte. For a given count either covers every
+  // byte, so different tails of one length give different words.
+  const std::size_t rest = name.size() - i;
+  const char* const p = name.data() + i;
   std::uint64_t tail = 0;
-  std::memcpy(&tail, name.data() + i, name.size() - i);
-  return static_cast<std::size_t>(
-      mix(h ^ tail ^ (static_cast<std::uint64_t>(name.size() - i) << 56)));
+  if (rest >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + rest - 4, 4);
+    tail = first | (static_cast<std::uint64_t>(last) << 32);
+  } else if (rest > 0) {
+    const auto byte = [p](std::size_t k) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(p[k]));
+    };
+    tail = byte(0) | (byte(rest / 2) << 8) | (byte(rest - 1) << 16);
+  }
+  return static_cast<std::size_t>(mix(h ^ tail ^ (static_cast<std::uint64_t>(rest) << 56)));
 }
 
 NameIndex::NameIndex(const std::vector<std::string>& names) : names_(names) {

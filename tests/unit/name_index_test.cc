@@ -43,4 +43,21 @@ TEST(NameIndex, FindsTheFirstPositionLikeASearchFromTheFront) {
   }
 }
 
+// Every byte of a name counts, wherever it stands: a name changed in one
+// byte, at any place and of any length, hashes differently, and an equal
+// name elsewhere in memory hashes the same.
+TEST(KeyedHash, EveryByteCounts) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    const std::string name(length, 'a');
+    const std::string copy = name;
+    EXPECT_EQ(keyedHash(name), keyedHash(copy));
+    for (std::size_t k = 0; k < length; ++k) {
+      std::string changed = name;
+      changed[k] = 'b';
+      EXPECT_NE(keyedHash(changed), keyedHash(name)) << "length " << length << " byte " << k;
+    }
+    EXPECT_NE(keyedHash(name), keyedHash(name + 'a')) << "length " << length;
+  }
+}
+
 }  // namespace
