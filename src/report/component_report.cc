@@ -1,6 +1,7 @@
 // The weight and potential reports as functions of values.
 #include "report/component_report.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iomanip>
 #include <string>
@@ -18,6 +19,7 @@ void writeInconsistency(std::ostream& out, double index, int vertices, int w,
   // component, and there may be many).
   if (defaultFormat(out)) {
     std::string text;
+    text.reserve(static_cast<std::size_t>(std::max(w, 0)) + 3 * unit.size() + 128);  // grown once
     appendPadded(text, "inc = ", w);
     appendGeneral(text, index);
     text += unit;
