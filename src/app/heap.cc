@@ -93,16 +93,10 @@ bool prepareHeap(std::size_t bytes) {
   const std::size_t probeSize = mallinfo2().fordblks + (1 << 20);
   if (probeSize >= (16u << 20)) return false;
 
-  // Arrays come from the heap rather than from a mapping of their own,
-  // which would be faulted in afresh each time a vector grows, and handed
-  // back when it is released; the top of the heap is never handed back
-  // during the run, so a large block released (the project's text, read
-  // whole) is used again by the next (the statements in order). Mappings
-  // for large blocks are turned off, not only given a threshold: the
-  // allocator allows no threshold above 32 MiB. Where the heap cannot
-  // grow, the allocator still maps memory instead.
+  // Arrays up to 32 MiB come from the heap rather than from a mapping of
+  // their own, which would be faulted in afresh each time a vector grows;
+  // the top of the heap is never handed back during the run.
   if (mallopt(M_MMAP_THRESHOLD, 32 << 20) == 0) return false;
-  if (mallopt(M_MMAP_MAX, 0) == 0) return false;
   if (mallopt(M_TRIM_THRESHOLD, INT32_MAX) == 0) return false;
   // Helper threads allocate from this heap too, rather than from one of
   // their own, whose memory, never handed back, would stay out of reach
