@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "app/explain_options.h"
@@ -33,6 +34,12 @@ bool writeFile(const std::string& path,
   if (file) return true;
   std::cerr << "choice-explain: cannot write '" << path << "'\n";
   return false;
+}
+
+int notEnoughMemory() {
+  std::cout.flush();
+  std::cerr << "choice-explain: Not enough memory to explain the project.\n";
+  return kRefused;
 }
 
 }  // namespace
@@ -106,7 +113,8 @@ int main(int argc, char** argv) try {
   std::exit(written ? 0 : kBadCommandLine);
 }
 catch (const std::bad_alloc&) {
-  std::cout.flush();
-  std::cerr << "choice-explain: Not enough memory to explain the project.\n";
-  return kRefused;
+  return notEnoughMemory();
+}
+catch (const std::length_error&) {  // an array asked to grow past its limit, as in choice
+  return notEnoughMemory();
 }

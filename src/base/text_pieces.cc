@@ -56,10 +56,14 @@ bool parsePlainDecimal(const char* begin, double& value) {
     }
   }
   if (!digits || (*p != ':' && *p != '\0')) return false;
+  // Only where doubles are divided in double precision: with wider
+  // intermediates (the x87 unit) the quotient would be rounded twice.
+#if FLT_EVAL_METHOD == 0
   if (exact && after < sizeof kPowersOfTen / sizeof kPowersOfTen[0]) {
     value = static_cast<double>(whole) / kPowersOfTen[after];
     return true;
   }
+#endif
   double v = 0.0;
   const std::from_chars_result result = std::from_chars(begin, p, v);
   if (result.ec != std::errc() || result.ptr != p || (v != 0.0 && v < DBL_MIN)) return false;

@@ -68,8 +68,8 @@ std::pair<std::string, std::string> keyValuePair(const std::string& text) {
 }
 
 void keyValuePair(const std::string& text, std::pair<std::string, std::string>& keyvalue) {
-  // One pass over each side, keeping what white space and braces leave, in
-  // place of copying both sides and erasing from the copies.
+  // The key is what precedes the first ':', the value what follows it;
+  // both without white space, the value without braces too.
   const std::size_t p = text.find(':');
   const std::size_t keyEnd = (p == std::string::npos) ? text.size() : p;
   const std::size_t valueStart = (p == std::string::npos) ? 0 : p + 1;

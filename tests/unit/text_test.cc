@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text_pieces.h"
@@ -83,8 +85,11 @@ TEST(TextPieces, CountCharEqualsACountOneByOne) {
     for (int round = 0; round < 20; ++round) {
       std::string text(length, 'x');
       for (char& c : text) c = "{}a\0"[random() % 4];
+      // In a buffer of the text's exact size (see WordCount below).
+      const std::unique_ptr<char[]> exact(new char[length]);
+      std::copy(text.begin(), text.end(), exact.get());
       for (const char ch : {'{', '}', 'a', '\0', 'z'})
-        EXPECT_EQ(countChar(text, ch),
+        EXPECT_EQ(countChar(std::string_view(exact.get(), length), ch),
                   static_cast<std::size_t>(std::count(text.begin(), text.end(), ch)))
             << "length " << length << " character " << int{ch};
     }
@@ -139,7 +144,13 @@ TEST(WordCount, EqualsTheSumOfRepeatedSearches) {
     std::vector<std::string> words(round % 50 == 0 ? 40 : 1 + random() % 4);
     for (std::string& word : words) word = randomText(2 + random() % 4);
     const std::string text = randomText(random() % 40);
-    EXPECT_EQ(WordCount(words).count(text, 1000), searched(text, words)) << text;
+    // Counted in a buffer of the text's exact size, where a read past its
+    // end is one the address sanitizer sees (a string has a zero byte there).
+    const std::unique_ptr<char[]> exact(new char[text.size()]);
+    std::copy(text.begin(), text.end(), exact.get());
+    EXPECT_EQ(WordCount(words).count(std::string_view(exact.get(), text.size()), 1000),
+              searched(text, words))
+        << text;
   }
 }
 
@@ -409,10 +420,10 @@ TEST(FreeText, ParseNumber) {
   }
 }
 
-// Plain decimals are read with std::from_chars; every text must still
-// read as strtod reads it, to the last bit: random texts of digits and
-// points, some longer than a double holds exactly, followed by what may end
-// a number in a project file or continue it.
+// Plain decimals are read by one division or with std::from_chars; every
+// text must still read as strtod reads it, to the last bit: random texts of
+// digits and points, some longer than a double holds exactly, followed by
+// what may end a number in a project file or continue it.
 TEST(FreeText, ParseNumberReadsAsTheCLibrary) {
   std::mt19937 random(20261216);
   const char* const ends[] = {"", ":3", "x", "e5", "E-2", ".", "0"};
