@@ -119,9 +119,11 @@ class Flow : public Edgelist {
   std::vector<std::pair<int, double>> valuesByVertexIndex(
       const std::map<int, std::map<std::string, double>>& byComponent);
   // The same as (index, k): the k-th name, counted through all components,
-  // gives the index its value.
+  // gives the index its value. values, where given, gets those values
+  // appended in the same count, from the same walk.
   std::vector<std::pair<int, std::size_t>> positionsByVertexIndex(
-      const std::map<int, std::map<std::string, double>>& byComponent);
+      const std::map<int, std::map<std::string, double>>& byComponent,
+      std::vector<double>* values = nullptr);
 
   // The components as values (model/component_views.cc). setComponentViews
   // sorts every arc into the component that holds both its ends and numbers

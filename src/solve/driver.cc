@@ -41,9 +41,8 @@ void Flow::solve(bool laplace) {
   // are entered on first use, after what the solvers left); the weights are
   // entered by the same indexes.
   std::vector<double> potentials;
-  for (const auto& comp : comp_potential_)
-    for (const auto& entry : comp.second) potentials.push_back(entry.second);
-  const std::vector<std::pair<int, std::size_t>> positions = positionsByVertexIndex(comp_potential_);
+  const std::vector<std::pair<int, std::size_t>> positions =
+      positionsByVertexIndex(comp_potential_, &potentials);
   for (const auto& [index, k] : positions) pending_potential_.emplace_back(index, potentials[k]);
   makeWeight(positions);
 }

@@ -24,16 +24,15 @@ constexpr int kMatchedUpTo = 64;
 std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
     const std::map<int, std::map<std::string, double>>& byComponent) {
   std::vector<double> values;
-  for (const auto& entry : byComponent)
-    for (const auto& named : entry.second) values.push_back(named.second);
   std::vector<std::pair<int, double>> byIndex;
-  for (const auto& [index, k] : positionsByVertexIndex(byComponent))
+  for (const auto& [index, k] : positionsByVertexIndex(byComponent, &values))
     byIndex.emplace_back(index, values[k]);
   return byIndex;
 }
 
 std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
-    const std::map<int, std::map<std::string, double>>& byComponent) {
+    const std::map<int, std::map<std::string, double>>& byComponent,
+    std::vector<double>* values) {
   // nodeidx_[name] for every name of a component is, where the name is its
   // vertex's own (the vertex the name leads back to), that vertex; a search
   // of nodeidx_ per name costs the most where many small components
@@ -57,6 +56,7 @@ std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
   std::size_t entries = 0;
   for (const auto& entry : byComponent) entries += entry.second.size();
   assigned.reserve(entries);
+  if (values != nullptr) values->reserve(values->size() + entries);
   std::size_t position = 0;
   std::vector<int> inNameOrder;
   for (const auto& [c, byName] : byComponent) {
@@ -95,6 +95,8 @@ std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
       }
     }
     position += byName.size();
+    if (values != nullptr)
+      for (const auto& entry : byName) values->push_back(entry.second);
   }
   keepLastAssignments(assigned);
   return assigned;
