@@ -51,17 +51,24 @@ Options parseOptions(int argc, char** argv) {
       if (i + 1 >= argc) usage((std::string("missing value for ") + name).c_str());
       return argv[++i];
     };
-    if (!std::strcmp(argv[i], "--alternatives")) o.alternatives = std::atol(value("--alternatives"));
-    else if (!std::strcmp(argv[i], "--statements")) o.statements = std::atol(value("--statements"));
-    else if (!std::strcmp(argv[i], "--per")) o.per = std::atoi(value("--per"));
-    else if (!std::strcmp(argv[i], "--components")) o.components = std::atol(value("--components"));
-    else if (!std::strcmp(argv[i], "--noise")) o.noise = std::atof(value("--noise"));
-    else if (!std::strcmp(argv[i], "--shape")) o.shape = value("--shape");
-    else if (!std::strcmp(argv[i], "--seed")) o.seed = std::strtoul(value("--seed"), nullptr, 10);
-    else usage((std::string("unknown option ") + argv[i]).c_str());
+    if (!std::strcmp(argv[i], "--alternatives"))
+      o.alternatives = std::atol(value("--alternatives"));
+    else if (!std::strcmp(argv[i], "--statements"))
+      o.statements = std::atol(value("--statements"));
+    else if (!std::strcmp(argv[i], "--per"))
+      o.per = std::atoi(value("--per"));
+    else if (!std::strcmp(argv[i], "--components"))
+      o.components = std::atol(value("--components"));
+    else if (!std::strcmp(argv[i], "--noise"))
+      o.noise = std::atof(value("--noise"));
+    else if (!std::strcmp(argv[i], "--shape"))
+      o.shape = value("--shape");
+    else if (!std::strcmp(argv[i], "--seed"))
+      o.seed = std::strtoul(value("--seed"), nullptr, 10);
+    else
+      usage((std::string("unknown option ") + argv[i]).c_str());
   }
-  if (o.alternatives < 2 || o.components < 1 || o.per < 2 ||
-      o.alternatives < 2 * o.components ||
+  if (o.alternatives < 2 || o.components < 1 || o.per < 2 || o.alternatives < 2 * o.components ||
       (o.shape != "random" && o.shape != "chain" && o.shape != "full"))
     usage("need alternatives >= 2 * components, per >= 2, shape random, chain or full");
   return o;
@@ -82,9 +89,10 @@ int main(int argc, char** argv) {
   std::vector<std::vector<long>> members(o.components);
   for (long v = 0; v < n; ++v) members[v % o.components].push_back(v);
 
-  std::printf("#!\n# generated: %ld alternatives, %ld statements, %d per statement, "
-              "%ld components, noise %g, shape %s, seed %lu\n",
-              n, o.statements, o.per, o.components, o.noise, o.shape.c_str(), o.seed);
+  std::printf(
+      "#!\n# generated: %ld alternatives, %ld statements, %d per statement, "
+      "%ld components, noise %g, shape %s, seed %lu\n",
+      n, o.statements, o.per, o.components, o.noise, o.shape.c_str(), o.seed);
   std::printf("interface: {choice};\nname: {Generated};\n");
   const long perLine = 1000;
   for (long v = 0; v < n; v += perLine) {

@@ -13,7 +13,7 @@ projects=("$@")
 [[ ${#projects[@]} -eq 0 ]] && projects=(wide many repeated often long same fits_2000 large)
 
 build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF > /dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF -DCHOICE_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" -j"$(nproc)" --target choice choice_gen > /dev/null
 work=$root/bench/work
 mkdir -p "$work"

@@ -23,7 +23,7 @@ workloads=("$@")
   many_half many chain_half chain wide_one wide_half wide)
 
 build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF > /dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF -DCHOICE_BUILD_BENCH=ON > /dev/null
 cmake --build "$build" -j"$(nproc)" --target choice choice_gen choice_hello > /dev/null
 work=$root/bench/work
 mkdir -p "$work"

@@ -29,7 +29,7 @@ if ! command -v perf > /dev/null; then
 fi
 
 build=$root/build-profile
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF -DCHOICE_BUILD_BENCH=ON \
   -DCMAKE_CXX_FLAGS="-g -fno-omit-frame-pointer" > /dev/null
 cmake --build "$build" --target choice choice_gen -j2 > /dev/null
 

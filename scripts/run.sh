@@ -5,8 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF > /dev/null
-cmake --build "$root/build" --target choice -j"$(nproc)" > /dev/null
+cmake -S "$root" -B "$root/build-run" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=OFF > /dev/null
+cmake --build "$root/build-run" --target choice -j"$(nproc)" > /dev/null
 project=${1:-$root/examples/example.txt}
 shift || true
-exec "$root/build/choice" -f "$project" "$@"
+exec "$root/build-run/choice" -f "$project" "$@"

@@ -3,8 +3,8 @@
 # As root it installs them; otherwise it prints the install line and stops.
 set -euo pipefail
 
-packages=(g++ clang make cmake pkg-config libeigen3-dev libcxxopts-dev libgtest-dev
-          nlohmann-json3-dev libgraphviz-dev chromium python3)
+packages=(g++ clang clang-format make cmake pkg-config libeigen3-dev libcxxopts-dev libgtest-dev
+          nlohmann-json3-dev libgraphviz-dev libyaml-cpp-dev chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -11,6 +11,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh"
 jobs=$(nproc)
+
+# The sources keep the repository's layout (.clang-format); a file that
+# drifts from it stops the run before anything is built.
+find "$root/src" "$root/tests/unit" "$root/tests/install" "$root/bench" "$root/fuzz" -name '*.cc' -o -name '*.h' \
+  | sort | xargs clang-format --dry-run -Werror
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DCHOICE_BUILD_TESTS=ON \
   -DCHOICE_WERROR=ON > /dev/null
 cmake --build "$root/build" -j"$jobs"

@@ -26,8 +26,7 @@ constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
 // Writes one output file; false (with a message) when it cannot be written.
-bool writeFile(const std::string& path,
-               const std::function<void(std::ostream&)>& write) {
+bool writeFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
   std::ofstream file(path, std::ios::binary);
   if (file) write(file);
   file.close();
@@ -100,9 +99,8 @@ int main(int argc, char** argv) try {
               written;
   }
   if (!run.html.empty()) {
-    written = writeFile(run.html, [&](std::ostream& out) {
-                choice::writeHtml(out, explanation, run.top);
-              }) &&
+    written = writeFile(run.html,
+                        [&](std::ostream& out) { choice::writeHtml(out, explanation, run.top); }) &&
               written;
   }
   if (run.json != "-") choice::writeTextReport(std::cout, explanation, run.top);
@@ -111,10 +109,8 @@ int main(int argc, char** argv) try {
   // allocations, and the operating system takes them back faster whole.
   std::cout.flush();
   std::exit(written ? 0 : kBadCommandLine);
-}
-catch (const std::bad_alloc&) {
+} catch (const std::bad_alloc&) {
   return notEnoughMemory();
-}
-catch (const std::length_error&) {  // an array asked to grow past its limit, as in choice
+} catch (const std::length_error&) {  // an array asked to grow past its limit, as in choice
   return notEnoughMemory();
 }

@@ -8,21 +8,20 @@ namespace choice {
 namespace {
 
 cxxopts::Options optionTable(const std::string& program) {
-  cxxopts::Options options(program, "Explains a choice project: which judgments to check, "
-                                    "which differences are real, what to compare next.");
-  options.add_options()
-    ("h, help", "Print help")
-    ("f, file", "The project file", cxxopts::value<std::string>(), "FILE")
-    ("top", "Rows per list in the text report", cxxopts::value<int>()->default_value("10"), "K")
-    ("json", "Write the JSON document to PATH ('-': standard output, no text report)",
-     cxxopts::value<std::string>(), "PATH")
-    ("csv", "Write ranking.csv, judgments.csv, order.csv and ask.csv into DIR",
-     cxxopts::value<std::string>(), "DIR")
-    ("html", "Write the explanations as one HTML page to PATH",
-     cxxopts::value<std::string>(), "PATH")
-    ("sketch", "Solves of the sketch for components above 2000 alternatives",
-     cxxopts::value<int>()->default_value("100"), "K")
-    ("seed", "Seed of the sketch", cxxopts::value<std::uint64_t>()->default_value("1"), "N");
+  cxxopts::Options options(program,
+                           "Explains a choice project: which judgments to check, "
+                           "which differences are real, what to compare next.");
+  options.add_options()("h, help", "Print help")("f, file", "The project file",
+                                                 cxxopts::value<std::string>(), "FILE")(
+      "top", "Rows per list in the text report", cxxopts::value<int>()->default_value("10"), "K")(
+      "json", "Write the JSON document to PATH ('-': standard output, no text report)",
+      cxxopts::value<std::string>(),
+      "PATH")("csv", "Write ranking.csv, judgments.csv, order.csv and ask.csv into DIR",
+              cxxopts::value<std::string>(), "DIR")(
+      "html", "Write the explanations as one HTML page to PATH", cxxopts::value<std::string>(),
+      "PATH")("sketch", "Solves of the sketch for components above 2000 alternatives",
+              cxxopts::value<int>()->default_value("100"), "K")(
+      "seed", "Seed of the sketch", cxxopts::value<std::uint64_t>()->default_value("1"), "N");
   return options;
 }
 
@@ -62,7 +61,8 @@ ExplainCommandLine parseExplainCommandLine(int argc, const char* const* argv) {
     if (result.count("json") > 0 && run.json.empty())
       return failure(program, "--json needs a path ('-' for standard output)");
     if (result.count("csv") > 0 && run.csv.empty()) return failure(program, "--csv needs a folder");
-    if (result.count("html") > 0 && run.html.empty()) return failure(program, "--html needs a path");
+    if (result.count("html") > 0 && run.html.empty())
+      return failure(program, "--html needs a path");
   } catch (const cxxopts::exceptions::exception& e) {
     return failure(program, e.what());
   }

@@ -1,5 +1,6 @@
 // The command line of choice-explain:
-//   choice-explain -f FILE [--top K] [--json PATH] [--csv DIR] [--html PATH] [--sketch K] [--seed N]
+//   choice-explain -f FILE [--top K] [--json PATH] [--csv DIR] [--html PATH] [--sketch K] [--seed
+//   N]
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,13 @@
 namespace choice {
 
 struct ExplainRunOptions {
-  std::string file;          // -f, the project file
-  int top = 10;              // --top, rows per list in the text (and exact rows when sketched)
-  std::string json;          // --json, "" for none, "-" for standard output
-  std::string csv;           // --csv, "" for none
-  int sketch = 100;          // --sketch, solves of the sketch
-  std::uint64_t seed = 1;    // --seed, the sketch's random signs
-  std::string html;          // --html, "" for none
+  std::string file;        // -f, the project file
+  int top = 10;            // --top, rows per list in the text (and exact rows when sketched)
+  std::string json;        // --json, "" for none, "-" for standard output
+  std::string csv;         // --csv, "" for none
+  int sketch = 100;        // --sketch, solves of the sketch
+  std::uint64_t seed = 1;  // --seed, the sketch's random signs
+  std::string html;        // --html, "" for none
 };
 
 struct ExplainCommandLine {

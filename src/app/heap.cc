@@ -77,7 +77,8 @@ void faultInAhead(std::uintptr_t begin, std::uintptr_t end) {
       pause = std::min(pause * 2, kLongestPause);
       continue;
     }
-    const std::uintptr_t step = std::min(((done + kHugePage) & ~(kHugePage - 1)) - done, end - done);
+    const std::uintptr_t step =
+        std::min(((done + kHugePage) & ~(kHugePage - 1)) - done, end - done);
     if (madvise(reinterpret_cast<void*>(done), step, MADV_POPULATE_WRITE) != 0) return;
     done += step;
   }

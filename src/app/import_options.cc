@@ -32,19 +32,16 @@ ImportCommand parseImportCommand(int argc, const char* const* argv, std::ostream
                                  std::ostream& err) {
   cxxopts::Options options(kProgram, "");
   options.custom_help("[options] FILE...");
-  options.add_options()
-    ("h,help", "Print this help")
-    ("version", "Print the version")
-    ("o,output", "Write the project to PATH instead of standard output",
-     cxxopts::value<std::string>(), "PATH")
-    ("n,name", "Project name (default: the first file's name without extension)",
-     cxxopts::value<std::string>(), "NAME")
-    ("matrix", "Read every file as a comparison matrix")
-    ("table", "Read every file as a table of comparisons")
-    ("r,rename", "Write the alternative OLD as NEW (repeatable)",
-     cxxopts::value<std::string>(), "OLD=NEW")
-    ("report", "Print each judge's inconsistency and angle to the group "
-               "(to standard error, or to standard output with -o)");
+  options.add_options()("h,help", "Print this help")("version", "Print the version")(
+      "o,output", "Write the project to PATH instead of standard output",
+      cxxopts::value<std::string>(), "PATH")(
+      "n,name", "Project name (default: the first file's name without extension)",
+      cxxopts::value<std::string>(), "NAME")("matrix", "Read every file as a comparison matrix")(
+      "table", "Read every file as a table of comparisons")(
+      "r,rename", "Write the alternative OLD as NEW (repeatable)", cxxopts::value<std::string>(),
+      "OLD=NEW")("report",
+                 "Print each judge's inconsistency and angle to the group "
+                 "(to standard error, or to standard output with -o)");
 
   cxxopts::ParseResult result;
   try {

@@ -19,15 +19,12 @@ cxxopts::ParseResult parse(int argc, char** argv) {
   try {
     cxxopts::Options options(program, "");
     options.positional_help("[optional args]").show_positional_help();
-    options.add_options()
-      ("h, help", "Print help")
-      ("v, version", "version: beta (2019)")
-      ("f, file", "File", cxxopts::value<std::string>(), "FILE");
-    options.add_options("Flow")
-      ("b, base", "double > 1", cxxopts::value<double>());
-    options.add_options("Output")
-      ("s, sort", "Sort result by value",
-       cxxopts::value<bool>()->default_value("true")->implicit_value("true"));
+    options.add_options()("h, help", "Print help")("v, version", "version: beta (2019)")(
+        "f, file", "File", cxxopts::value<std::string>(), "FILE");
+    options.add_options("Flow")("b, base", "double > 1", cxxopts::value<double>());
+    options.add_options("Output")(
+        "s, sort", "Sort result by value",
+        cxxopts::value<bool>()->default_value("true")->implicit_value("true"));
 
     cxxopts::ParseResult result = options.parse(argc, argv);
 
@@ -47,7 +44,8 @@ cxxopts::ParseResult parse(int argc, char** argv) {
     if (result.count("base") > 0) {
       const double b = result["base"].as<double>();
       if (b <= 1.0) {
-        std::cout << "base: " << b << "\n" << "Base should be (strictly) > 1.\n";
+        std::cout << "base: " << b << "\n"
+                  << "Base should be (strictly) > 1.\n";
         choice::stopRun();
       }
     }

@@ -8,8 +8,8 @@
 namespace choice {
 
 struct RunOptions {
-  std::string file;   // the project file (-f)
-  bool sort = true;   // sort the weights by value (--sort)
+  std::string file;  // the project file (-f)
+  bool sort = true;  // sort the weights by value (--sort)
 };
 
 // The command line checked by parse(); returns only for an accepted one.

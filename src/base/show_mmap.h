@@ -31,8 +31,7 @@ void showGroups(const Range& m, const std::string& title, int width, int offset)
 }
 
 template <typename K, typename V>
-void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
-              int offset) {
+void showMMap(const std::multimap<K, V>& m, const std::string& title, int width, int offset) {
   showGroups(m, title, width, offset);
 }
 
@@ -70,8 +69,8 @@ void showTextGroups(const Range& m, const std::string& title, int width, int off
   std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
-inline void showMMap(const std::multimap<std::string, std::string>& m,
-                     const std::string& title, int width, int offset) {
+inline void showMMap(const std::multimap<std::string, std::string>& m, const std::string& title,
+                     int width, int offset) {
   showTextGroups(m, title, width, offset);
 }
 

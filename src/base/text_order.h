@@ -20,7 +20,8 @@ struct TextPrefix {
   explicit TextPrefix(std::string_view text) {
     std::uint64_t part[2] = {0, 0};
     for (std::size_t b = 0; b < 16; ++b)
-      part[b / 8] = (part[b / 8] << 8) | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
+      part[b / 8] =
+          (part[b / 8] << 8) | (b < text.size() ? static_cast<unsigned char>(text[b]) : 0u);
     high = part[0];
     low = part[1];
   }
@@ -42,7 +43,8 @@ inline int comparePrefixes(const TextPrefix& a, const TextPrefix& b) {
 inline int compareTexts(const TextPrefix& pa, std::string_view a, const TextPrefix& pb,
                         std::string_view b) {
   if (const int c = comparePrefixes(pa, pb); c != 0) return c;
-  if (a.size() <= 16 && b.size() <= 16) return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
+  if (a.size() <= 16 && b.size() <= 16)
+    return a.size() < b.size() ? -1 : (b.size() < a.size() ? 1 : 0);
   const int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -6,8 +6,8 @@
 #include <cfloat>
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -56,8 +56,8 @@ bool parsePlainDecimal(const char* begin, double& value) {
     }
   }
   if (!digits || (*p != ':' && *p != '\0')) return false;
-  // Only where doubles are divided in double precision: with wider
-  // intermediates (the x87 unit) the quotient would be rounded twice.
+    // Only where doubles are divided in double precision: with wider
+    // intermediates (the x87 unit) the quotient would be rounded twice.
 #if FLT_EVAL_METHOD == 0
   if (exact && after < sizeof kPowersOfTen / sizeof kPowersOfTen[0]) {
     value = static_cast<double>(whole) / kPowersOfTen[after];

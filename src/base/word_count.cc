@@ -11,9 +11,9 @@ namespace choice {
 WordCount::WordCount(const std::vector<std::string>& words) {
   for (const std::string& word : words)
     if (!word.empty()) words_.push_back(word);
-  walk_ = words_.size() <= 32 &&
-          std::all_of(words_.begin(), words_.end(),
-                      [](const std::string& word) { return word.size() >= 2; });
+  walk_ =
+      words_.size() <= 32 && std::all_of(words_.begin(), words_.end(),
+                                         [](const std::string& word) { return word.size() >= 2; });
   if (!walk_) return;
   std::vector<std::pair<unsigned char, unsigned char>> pairs;
   for (std::size_t w = 0; w < words_.size(); ++w) {
@@ -36,9 +36,8 @@ WordCount::WordCount(const std::vector<std::string>& words) {
   }
 }
 
-void WordCount::countAt(std::string_view text, std::size_t i,
-                        std::array<std::size_t, 32>& next, std::uint32_t& seen,
-                        std::size_t& found) const {
+void WordCount::countAt(std::string_view text, std::size_t i, std::array<std::size_t, 32>& next,
+                        std::uint32_t& seen, std::size_t& found) const {
   const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
   std::uint32_t candidates = byFirst_[s[i]] & bySecond_[s[i + 1]];
   for (; candidates != 0; candidates &= candidates - 1) {
@@ -95,8 +94,8 @@ std::size_t WordCount::count(std::string_view text, std::size_t limit) const {
 #endif
     for (std::size_t h = 0; h < 2; ++h) {
       // One bit per lane of the half, the first lane lowest.
-      auto places = static_cast<unsigned>(
-          ((half[h] & 0x0101010101010101u) * 0x0102040810204080u) >> 56);
+      auto places =
+          static_cast<unsigned>(((half[h] & 0x0101010101010101u) * 0x0102040810204080u) >> 56);
       for (; places != 0; places &= places - 1) {
         const std::size_t at = i + 8 * h + static_cast<std::size_t>(__builtin_ctz(places));
         if (at + 1 >= n) break;

@@ -83,8 +83,9 @@ void Contrasts::buildExact(const ComponentView& view) {
     const int jb = std::min(kBlock, n - j0);
     const int rest = n - j0;
     w.block(j0, j0, jb, jb).setIdentity();
-    c.block(j0, j0, rest, rest).triangularView<Eigen::Lower>().solveInPlace(
-        w.block(j0, j0, rest, jb));
+    c.block(j0, j0, rest, rest)
+        .triangularView<Eigen::Lower>()
+        .solveInPlace(w.block(j0, j0, rest, jb));
   }
   c.resize(0, 0);
   // P = W^T W: the block column j0 of its lower part sums over rows k >= j0
@@ -115,8 +116,8 @@ void Contrasts::buildFromSolves() {
 void Contrasts::buildSketch(const ComponentView& view, const ContrastOptions& options) {
   const int k = std::max(options.sketch_size, 1);
   const double scale = 1.0 / std::sqrt(static_cast<double>(k));
-  std::mt19937_64 engine(options.seed + 0x9E3779B97F4A7C15ULL *
-                                            static_cast<std::uint64_t>(view.component));
+  std::mt19937_64 engine(options.seed +
+                         0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(view.component));
   sketch_.resize(k, n_);
   Eigen::VectorXd rhs(n_);
   for (int row = 0; row < k; ++row) {
@@ -191,8 +192,8 @@ std::vector<Contrasts::LargestCurrent> Contrasts::largestCurrents(
       result.arc = static_cast<int>(best[r]);
       if (result.arc < 0) continue;
       const ComponentArc& arc = view_.arcs[result.arc];
-      result.current = (band(r, arc.head) - band(r, arc.tail)) -
-                       (band(r + 1, arc.head) - band(r + 1, arc.tail));
+      result.current =
+          (band(r, arc.head) - band(r, arc.tail)) - (band(r + 1, arc.head) - band(r + 1, arc.tail));
     }
   }
   return out;

@@ -69,9 +69,9 @@ class LaplaceSolver;
 inline constexpr double kTieTolerance = 1e-9;
 
 struct ContrastOptions {
-  int exact_limit = 2000;      // components up to this many alternatives: exact
-  int sketch_size = 100;       // K, the sketch's number of solves
-  std::uint64_t seed = 1;      // the sketch's random signs
+  int exact_limit = 2000;  // components up to this many alternatives: exact
+  int sketch_size = 100;   // K, the sketch's number of solves
+  std::uint64_t seed = 1;  // the sketch's random signs
 };
 
 class Contrasts {

@@ -38,9 +38,9 @@ void writeRankingCsv(std::ostream& out, const Explanation& explanation) {
   for (const ComponentExplanation& c : explanation.components) {
     int rank = 0;
     for (const RankRow& row : c.ranking) {
-      out << c.component << ',' << ++rank << ',' << csvField(row.name) << ','
-          << number(row.weight) << ',' << number(row.potential) << ',' << number(row.ci_low)
-          << ',' << number(row.ci_high) << '\n';
+      out << c.component << ',' << ++rank << ',' << csvField(row.name) << ',' << number(row.weight)
+          << ',' << number(row.potential) << ',' << number(row.ci_low) << ',' << number(row.ci_high)
+          << '\n';
     }
   }
 }
@@ -51,8 +51,8 @@ void writeJudgmentsCsv(std::ostream& out, const Explanation& explanation) {
   for (const ComponentExplanation& c : explanation.components) {
     for (const JudgmentRow& row : c.judgments) {
       out << c.component << ',' << csvField(row.a) << ',' << csvField(row.b) << ','
-          << number(row.stated) << ',' << number(row.fitted) << ',' << number(row.implied)
-          << ',' << number(row.residual_log2) << ',' << number(row.leverage) << ','
+          << number(row.stated) << ',' << number(row.fitted) << ',' << number(row.implied) << ','
+          << number(row.residual_log2) << ',' << number(row.leverage) << ','
           << number(row.deleted_residual_log2) << ',' << number(row.index_if_fixed_deg) << ','
           << flag(row.unchecked) << ',' << flag(row.exact) << '\n';
     }

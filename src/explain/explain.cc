@@ -61,8 +61,7 @@ std::shared_ptr<Flow> loadSolvedFlow(const std::string& path) {
   return flow;
 }
 
-ComponentExplanation explainComponent(const ComponentView& view,
-                                      const Eigen::VectorXd& potential,
+ComponentExplanation explainComponent(const ComponentView& view, const Eigen::VectorXd& potential,
                                       const std::vector<double>& weights, double scale,
                                       const ExplainOptions& options) {
   ComponentExplanation out;

@@ -32,8 +32,7 @@ std::shared_ptr<Flow> loadSolvedFlow(const std::string& path);
 
 // One component of at least two alternatives: potential (mean zero) and
 // weights in local order, as the standard run computed them; scale is s.
-ComponentExplanation explainComponent(const ComponentView& view,
-                                      const Eigen::VectorXd& potential,
+ComponentExplanation explainComponent(const ComponentView& view, const Eigen::VectorXd& potential,
                                       const std::vector<double>& weights, double scale,
                                       const ExplainOptions& options);
 

@@ -25,7 +25,7 @@ struct RankRow {
   std::string name;
   double weight = 0.0;
   double potential = 0.0;
-  double ci_low = 0.0;   // 95% interval of the potential; NaN without cycles
+  double ci_low = 0.0;  // 95% interval of the potential; NaN without cycles
   double ci_high = 0.0;
 };
 
@@ -57,17 +57,17 @@ struct Swap {
 struct OrderRow {
   std::string upper;
   std::string lower;
-  double ratio = 0.0;                 // w_upper / w_lower
-  double z = 0.0;                     // potential difference over its standard error
-  double ci_low = 0.0;                // 95% interval of the ratio
+  double ratio = 0.0;   // w_upper / w_lower
+  double z = 0.0;       // potential difference over its standard error
+  double ci_low = 0.0;  // 95% interval of the ratio
   double ci_high = 0.0;
-  std::optional<bool> tied;           // the interval holds 1; absent without cycles
-  std::optional<Swap> swap;           // absent where only sketched
-  double min_total_change_log2 = 0.0; // smallest change of all judgments together
-  bool exact = true;                  // resistance (and swap) computed exactly
+  std::optional<bool> tied;            // the interval holds 1; absent without cycles
+  std::optional<Swap> swap;            // absent where only sketched
+  double min_total_change_log2 = 0.0;  // smallest change of all judgments together
+  bool exact = true;                   // resistance (and swap) computed exactly
   // Not written out; the suggestions read them.
-  double resistance = 0.0;            // (e_u - e_l)^T L+ (e_u - e_l)
-  bool compared = false;              // a judgment links the two directly
+  double resistance = 0.0;  // (e_u - e_l)^T L+ (e_u - e_l)
+  bool compared = false;    // a judgment links the two directly
 };
 
 struct ComponentExplanation {
@@ -78,11 +78,11 @@ struct ComponentExplanation {
   double index_deg = 0.0;       // unrounded inconsistency index
   double quantile05_deg = 0.0;  // NaN outside 4..15 alternatives
   double quantile10_deg = 0.0;
-  double sigma_log2 = 0.0;      // noise per judgment, project units; NaN without cycles
-  double t_quantile = 0.0;      // 0.975 quantile of Student's t, nu degrees; NaN without cycles
-  bool sketched = false;        // leverages and resistances from the sketch
-  int sketch_solves = 0;        // K on the sketch route, 0 otherwise
-  int exact_rows = 0;           // on the sketch route: the rows made exact per list
+  double sigma_log2 = 0.0;  // noise per judgment, project units; NaN without cycles
+  double t_quantile = 0.0;  // 0.975 quantile of Student's t, nu degrees; NaN without cycles
+  bool sketched = false;    // leverages and resistances from the sketch
+  int sketch_solves = 0;    // K on the sketch route, 0 otherwise
+  int exact_rows = 0;       // on the sketch route: the rows made exact per list
   std::vector<RankRow> ranking;
   std::vector<JudgmentRow> judgments;  // most improving first, unchecked last
   std::vector<OrderRow> order;         // neighbours in report order
@@ -102,9 +102,9 @@ struct Explanation {
 };
 
 struct ExplainOptions {
-  int top = 10;                // rows recomputed exactly on the sketch route
-  int exact_limit = 2000;      // larger components are sketched
-  int sketch_size = 100;       // K
+  int top = 10;            // rows recomputed exactly on the sketch route
+  int exact_limit = 2000;  // larger components are sketched
+  int sketch_size = 100;   // K
   std::uint64_t seed = 1;
 };
 

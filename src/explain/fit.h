@@ -25,14 +25,14 @@
 namespace choice {
 
 struct ComponentFit {
-  Eigen::VectorXd potential;  // X, local order
-  Eigen::VectorXd residual;   // r_e, arc order
+  Eigen::VectorXd potential;   // X, local order
+  Eigen::VectorXd residual;    // r_e, arc order
   double residual_norm = 0.0;  // |r| (computed so that it cannot overflow)
   double flow_norm = 0.0;      // |f|
-  long long cycles = 0;       // nu
-  double sigma = 0.0;         // NaN when nu = 0
-  double t = 0.0;             // NaN when nu = 0
-  double scale = 1.0;         // s: flows = project log2 ratios times s
+  long long cycles = 0;        // nu
+  double sigma = 0.0;          // NaN when nu = 0
+  double t = 0.0;              // NaN when nu = 0
+  double scale = 1.0;          // s: flows = project log2 ratios times s
 };
 
 // The fit of view's arcs by the potential (local order); scale is s.

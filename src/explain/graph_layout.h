@@ -7,9 +7,9 @@
 namespace choice {
 
 struct GraphLayout {
-  bool ok = false;             // false: Graphviz failed; draw no picture
-  std::vector<double> x;       // node positions, 0..width, edges about 110 long
-  std::vector<double> y;       // 0..height, downwards (as SVG)
+  bool ok = false;        // false: Graphviz failed; draw no picture
+  std::vector<double> x;  // node positions, 0..width, edges about 110 long
+  std::vector<double> y;  // 0..height, downwards (as SVG)
   double width = 0.0;
   double height = 0.0;
 };

@@ -131,7 +131,7 @@ std::pair<const char*, std::string> reading(const ComponentExplanation& c) {
   if (std::isnan(c.index_deg)) return {"none", "index not a number"};
   if (std::isnan(c.quantile05_deg))
     return {"untabulated", "index " + degrees(c.index_deg) +
-                        " (quantiles are tabulated for 4 to 15 alternatives only)"};
+                               " (quantiles are tabulated for 4 to 15 alternatives only)"};
   if (c.index_deg <= c.quantile05_deg)
     return {"ok", "consistent: index " + degrees(c.index_deg) + ", below the 5% quantile (" +
                       degrees(c.quantile05_deg) + ")"};
@@ -139,8 +139,8 @@ std::pair<const char*, std::string> reading(const ComponentExplanation& c) {
     return {"borderline", "borderline: index " + degrees(c.index_deg) +
                               ", between the 5% and the 10% quantile (" +
                               degrees(c.quantile10_deg) + ")"};
-  return {"suspicious", "suspicious: index " + degrees(c.index_deg) +
-                            ", above the 10% quantile (" + degrees(c.quantile10_deg) + ")"};
+  return {"suspicious", "suspicious: index " + degrees(c.index_deg) + ", above the 10% quantile (" +
+                            degrees(c.quantile10_deg) + ")"};
 }
 
 const char* badgeText(const char* kind) {
@@ -172,8 +172,7 @@ void header(std::ostream& out, const Explanation& e) {
   }
   out << "</ul>\n";
   if (e.flownorm_scale != 1.0)
-    out << "<p class=\"note\">Flownorm multiplied every log2 ratio by "
-        << num(e.flownorm_scale, 6)
+    out << "<p class=\"note\">Flownorm multiplied every log2 ratio by " << num(e.flownorm_scale, 6)
         << ": weights are in those units, the judgments in the project's own.</p>\n";
   out << "</header>\n";
 }
@@ -228,9 +227,9 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const double y0 = kTop + kRow * static_cast<double>(first) + 1;
     const double y1 = kTop + kRow * static_cast<double>(end + 1) - 1;
     out << "<g class=\"tied\"><title>tied: the order within is not settled at 95%</title>"
-        << "<rect class=\"tie\" x=\"0\" y=\"" << px(y0) << "\" width=\"" << kWidth
-        << "\" height=\"" << px(y1 - y0) << "\" rx=\"4\"/><line class=\"tiemark\" x1=\"3\" y1=\""
-        << px(y0 + 3) << "\" x2=\"3\" y2=\"" << px(y1 - 3) << "\"/></g>\n";
+        << "<rect class=\"tie\" x=\"0\" y=\"" << px(y0) << "\" width=\"" << kWidth << "\" height=\""
+        << px(y1 - y0) << "\" rx=\"4\"/><line class=\"tiemark\" x1=\"3\" y1=\"" << px(y0 + 3)
+        << "\" x2=\"3\" y2=\"" << px(y1 - 3) << "\"/></g>\n";
   }
   // Grid and scale along the top.
   out << "<g class=\"axis\">";
@@ -250,9 +249,9 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     if (std::isfinite(low[i]))
       out << ", 95% interval [" << num(low[i]) << ", " << num(high[i]) << "]";
     out << "</title><text x=\"" << kLabel - 8 << "\" y=\"" << px(mid + 4)
-        << "\" text-anchor=\"end\">" << label(r.name) << "</text><rect class=\"bar\" x=\""
-        << kLabel << "\" y=\"" << px(y + 5) << "\" width=\"" << px(xOf(r.weight) - kLabel)
-        << "\" height=\"" << kRow - 10 << "\" rx=\"2\"/>";
+        << "\" text-anchor=\"end\">" << label(r.name) << "</text><rect class=\"bar\" x=\"" << kLabel
+        << "\" y=\"" << px(y + 5) << "\" width=\"" << px(xOf(r.weight) - kLabel) << "\" height=\""
+        << kRow - 10 << "\" rx=\"2\"/>";
     if (std::isfinite(low[i])) {
       const double x0 = xOf(low[i]);
       const double x1 = xOf(high[i]);
@@ -262,11 +261,11 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
           << "\"/>";
       // An interval that runs past the scale ends open, without a cap.
       if (high[i] <= top)
-        out << "<line class=\"whisker\" x1=\"" << px(x1) << "\" y1=\"" << px(mid - 5)
-            << "\" x2=\"" << px(x1) << "\" y2=\"" << px(mid + 5) << "\"/>";
+        out << "<line class=\"whisker\" x1=\"" << px(x1) << "\" y1=\"" << px(mid - 5) << "\" x2=\""
+            << px(x1) << "\" y2=\"" << px(mid + 5) << "\"/>";
     }
-    out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">"
-        << num(r.weight) << "</text></g>\n";
+    out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">" << num(r.weight)
+        << "</text></g>\n";
   }
   out << "</svg></div>\n";
   if (total > shown)
@@ -289,8 +288,7 @@ struct Picture {
   bool partial = false;
 };
 
-Picture choose(const ComponentExplanation& c,
-               const std::unordered_map<std::string, int>& index) {
+Picture choose(const ComponentExplanation& c, const std::unordered_map<std::string, int>& index) {
   Picture p;
   const int n = static_cast<int>(c.ranking.size());
   std::vector<int> position(n, -1);
@@ -393,15 +391,16 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
     const double x = x0 + layout.x[k];
     const double y = kMargin + layout.y[k];
     out << "<g class=\"node\"><title>" << p.nodes[k] + 1 << ". " << escapeHtml(r.name)
-        << ", weight " << num(r.weight) << "</title><circle cx=\"" << px(x) << "\" cy=\""
-        << px(y) << "\" r=\"6\"/><text x=\"" << px(x) << "\" y=\"" << px(y - 10)
+        << ", weight " << num(r.weight) << "</title><circle cx=\"" << px(x) << "\" cy=\"" << px(y)
+        << "\" r=\"6\"/><text x=\"" << px(x) << "\" y=\"" << px(y - 10)
         << "\" text-anchor=\"middle\">" << label(r.name, 18) << "</text></g>\n";
   }
   out << "</svg></div>\n";
   legend(out);
   if (p.partial) {
-    out << "<p class=\"note\">Drawn: " << plural(static_cast<long long>(p.nodes.size()), "alternative", "alternatives")
-        << " of " << c.ranking.size() << " and "
+    out << "<p class=\"note\">Drawn: "
+        << plural(static_cast<long long>(p.nodes.size()), "alternative", "alternatives") << " of "
+        << c.ranking.size() << " and "
         << plural(static_cast<long long>(p.edges.size()), "judgment", "judgments") << " of "
         << c.judgments.size()
         << ": the judgments most worth a second look and their neighbours.</p>\n";
@@ -421,7 +420,8 @@ void judgmentTable(std::ostream& out, const ComponentExplanation& c, std::size_t
     } else {
       const std::size_t shown = std::min(rows, checked.size());
       out << "<p class=\"sub\">The index if the judgment were what the others imply (now "
-          << degrees(c.index_deg) << ").</p>\n<div class=\"scroll\"><table class=\"judgments\">"
+          << degrees(c.index_deg)
+          << ").</p>\n<div class=\"scroll\"><table class=\"judgments\">"
              "<thead><tr><th>judgment</th><th>stated</th><th>others imply</th>"
              "<th>index if fixed</th></tr></thead>\n<tbody>\n";
       for (std::size_t i = 0; i < shown; ++i) {
@@ -439,8 +439,8 @@ void judgmentTable(std::ostream& out, const ComponentExplanation& c, std::size_t
   }
   if (!unchecked.empty()) {
     const std::size_t shown = std::min(rows, unchecked.size());
-    out << "<p class=\"note\">Nothing checks " << (unchecked.size() == 1 ? "this judgment" : "these judgments")
-        << " (on no cycle): ";
+    out << "<p class=\"note\">Nothing checks "
+        << (unchecked.size() == 1 ? "this judgment" : "these judgments") << " (on no cycle): ";
     for (std::size_t i = 0; i < shown; ++i)
       out << (i == 0 ? "" : ", ") << escapeHtml(unchecked[i]->a) << " : "
           << escapeHtml(unchecked[i]->b) << " stated " << num(unchecked[i]->stated);
@@ -451,12 +451,12 @@ void judgmentTable(std::ostream& out, const ComponentExplanation& c, std::size_t
 
 void component(std::ostream& out, const ComponentExplanation& c, std::size_t rows) {
   const auto [kind, words] = reading(c);
-  out << "<section class=\"component\" id=\"comp-" << c.component << "\">\n<h2>Comp_"
-      << c.component << "</h2>\n<p class=\"sub\">"
-      << plural(c.alternative_count, "alternative", "alternatives") << ", "
-      << plural(c.judgment_count, "judgment", "judgments") << ", "
-      << plural(c.cycles, "independent cycle", "independent cycles") << " &#183; <span class=\"badge "
-      << kind << "\">" << badgeText(kind) << "</span>" << words << "</p>\n";
+  out << "<section class=\"component\" id=\"comp-" << c.component << "\">\n<h2>Comp_" << c.component
+      << "</h2>\n<p class=\"sub\">" << plural(c.alternative_count, "alternative", "alternatives")
+      << ", " << plural(c.judgment_count, "judgment", "judgments") << ", "
+      << plural(c.cycles, "independent cycle", "independent cycles")
+      << " &#183; <span class=\"badge " << kind << "\">" << badgeText(kind) << "</span>" << words
+      << "</p>\n";
   if (c.cycles > 0 && std::isfinite(c.sigma_log2))
     out << "<p class=\"sub\">Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2))
         << ".</p>\n";
@@ -480,8 +480,8 @@ void suggestions(std::ostream& out, const Explanation& e, std::size_t rows) {
     out << "<ol class=\"ask\">\n";
     for (std::size_t i = 0; i < shown; ++i) {
       const AskRow& row = e.ask[i];
-      out << "<li><strong>" << escapeHtml(row.a) << "</strong> with <strong>"
-          << escapeHtml(row.b) << "</strong> &#8212; "
+      out << "<li><strong>" << escapeHtml(row.a) << "</strong> with <strong>" << escapeHtml(row.b)
+          << "</strong> &#8212; "
           << (row.reason == "join" ? "joins what is not compared yet"
                                    : "settles an uncertain order")
           << "</li>\n";

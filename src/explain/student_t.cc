@@ -56,8 +56,8 @@ double regularizedIncompleteBeta(double a, double b, double x) {
     return std::numeric_limits<double>::quiet_NaN();
   if (x == 0.0) return 0.0;
   if (x == 1.0) return 1.0;
-  const double logPrefactor = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) +
-                              a * std::log(x) + b * std::log1p(-x);
+  const double logPrefactor =
+      std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
   const double prefactor = std::exp(logPrefactor);
   if (x < (a + 1.0) / (a + b + 2.0)) return prefactor * betaFraction(a, b, x) / a;
   return 1.0 - prefactor * betaFraction(b, a, 1.0 - x) / b;

@@ -45,8 +45,7 @@ void inconsistency(std::ostream& out, const ComponentExplanation& c) {
   } else if (std::isnan(c.quantile05_deg)) {
     out << " (quantiles are tabulated for 4 to 15 alternatives only).\n";
   } else if (c.index_deg <= c.quantile05_deg) {
-    out << ", below the 5% quantile (" << degrees(c.quantile05_deg)
-        << "): consistent enough.\n";
+    out << ", below the 5% quantile (" << degrees(c.quantile05_deg) << "): consistent enough.\n";
   } else if (c.index_deg <= c.quantile10_deg) {
     out << ", between the 5% (" << degrees(c.quantile05_deg) << ") and the 10% quantile ("
         << degrees(c.quantile10_deg) << "): borderline.\n";
@@ -54,8 +53,8 @@ void inconsistency(std::ostream& out, const ComponentExplanation& c) {
     out << ", above the 10% quantile (" << degrees(c.quantile10_deg)
         << "): suspicious, see the judgments below.\n";
   }
-  out << "  Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2))
-      << " (sigma " << num(c.sigma_log2) << " in log2 units).\n";
+  out << "  Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << " (sigma "
+      << num(c.sigma_log2) << " in log2 units).\n";
 }
 
 // Names are padded to the widest one shown (at most kNameWidth columns, so a
@@ -72,9 +71,7 @@ void line(std::ostream& out, std::string text) {
   out << text << '\n';
 }
 
-std::string interval(double low, double high) {
-  return "[" + num(low) + ", " + num(high) + "]";
-}
+std::string interval(double low, double high) { return "[" + num(low) + ", " + num(high) + "]"; }
 
 void ranking(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
   const std::size_t shown = std::min(top, c.ranking.size());
@@ -191,7 +188,8 @@ void judgments(std::ostream& out, const ComponentExplanation& c, std::size_t top
     for (std::size_t i = 0; i < shown; ++i) width = std::max(width, label(*unchecked[i]).size());
     width = std::min(width, 2 * kNameWidth);
     for (std::size_t i = 0; i < shown; ++i)
-      line(out, "    " + pad(label(*unchecked[i]), width) + "  stated " + num(unchecked[i]->stated));
+      line(out,
+           "    " + pad(label(*unchecked[i]), width) + "  stated " + num(unchecked[i]->stated));
     more(out, shown, unchecked.size());
   }
 }
@@ -207,14 +205,14 @@ void writeTextReport(std::ostream& out, const Explanation& explanation, int top)
            "the judgments in the project's own.\n";
   }
   for (const ComponentExplanation& c : explanation.components) {
-    out << "\nComp_" << c.component << ": " << plural(c.alternative_count, "alternative", "alternatives")
-        << ", " << plural(c.judgment_count, "judgment", "judgments") << ", "
+    out << "\nComp_" << c.component << ": "
+        << plural(c.alternative_count, "alternative", "alternatives") << ", "
+        << plural(c.judgment_count, "judgment", "judgments") << ", "
         << plural(c.cycles, "independent cycle", "independent cycles") << "\n";
     inconsistency(out, c);
     if (c.sketched) {
       out << "  Leverages and intervals estimated from a sketch of " << c.sketch_solves
-          << " solves; the first " << c.exact_rows
-          << " judgments and neighbour pairs are exact.\n";
+          << " solves; the first " << c.exact_rows << " judgments and neighbour pairs are exact.\n";
     }
     ranking(out, c, limit);
     order(out, c, limit);

@@ -112,13 +112,15 @@ CellNumber readCellNumber(std::string_view cell, bool decimalComma, const CellPl
       throw ImportError(place, detail);
     }
     case CellNumber::Kind::kNotPositive:
-      throw ImportError(place, text + " is not a positive number (a ratio says how many "
-                                      "times one alternative is worth the other)");
+      throw ImportError(place, text +
+                                   " is not a positive number (a ratio says how many "
+                                   "times one alternative is worth the other)");
     case CellNumber::Kind::kOutOfRange:
       break;
   }
-  throw ImportError(place, text + " is out of range (the project reader takes numbers from "
-                                  "about 2.2e-308 to 1.8e308)");
+  throw ImportError(place, text +
+                               " is out of range (the project reader takes numbers from "
+                               "about 2.2e-308 to 1.8e308)");
 }
 
 }  // namespace choice

@@ -20,7 +20,7 @@
 namespace choice {
 
 struct PairRatio {
-  int first = 0;   // the alternative listed earlier (first < second)
+  int first = 0;  // the alternative listed earlier (first < second)
   int second = 0;
   // first is worth numerator / denominator times second. A ratio all of
   // whose judgments agree is kept as written ("1/3" stays 1:3); otherwise

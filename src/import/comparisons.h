@@ -22,8 +22,7 @@ struct Judgment {
 };
 
 struct Comparisons {
-  explicit Comparisons(const std::map<std::string, std::string>& renames = {})
-      : names(renames) {}
+  explicit Comparisons(const std::map<std::string, std::string>& renames = {}) : names(renames) {}
 
   // The number of the judge of this label; a new number for a new label.
   int judge(const std::string& label);

@@ -28,8 +28,8 @@ struct CsvTable {
 };
 
 struct CsvLimits {
-  std::size_t maxColumns = 10000;    // fields of one record
-  std::size_t maxFields = 4000000;   // fields of the whole file
+  std::size_t maxColumns = 10000;   // fields of one record
+  std::size_t maxFields = 4000000;  // fields of the whole file
 };
 
 // ';' when the first record holds more ';' than ',' outside quotes, else ','.

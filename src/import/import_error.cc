@@ -30,8 +30,8 @@ std::string describePlace(const CellPlace& place) {
   if (!text.empty()) text += ", ";
   text += "row " + std::to_string(place.row);
   if (place.column > 0)
-    text += ", column " + std::to_string(place.column) + " (" +
-            cellName(place.row, place.column) + ")";
+    text +=
+        ", column " + std::to_string(place.column) + " (" + cellName(place.row, place.column) + ")";
   return text;
 }
 
@@ -57,7 +57,6 @@ std::string quoteText(std::string_view text, bool asShellWord) {
 ImportError::ImportError(CellPlace place, const std::string& detail)
     : std::runtime_error(withPlace(place, detail)), place_(std::move(place)), detail_(detail) {}
 
-ImportError::ImportError(const std::string& detail)
-    : std::runtime_error(detail), detail_(detail) {}
+ImportError::ImportError(const std::string& detail) : std::runtime_error(detail), detail_(detail) {}
 
 }  // namespace choice

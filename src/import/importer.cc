@@ -30,17 +30,16 @@ ImportResult importComparisons(const std::vector<InputText>& inputs, const Impor
     comparisons.sources.push_back(input.file + (matrix ? " (matrix)" : " (table)"));
   }
   for (const auto& [old, wanted] : comparisons.names.unusedRenames())
-    throw ImportError("--rename " + shellWord(old + "=" + wanted) +
-                      ": no alternative is named " + quoteText(old));
+    throw ImportError("--rename " + shellWord(old + "=" + wanted) + ": no alternative is named " +
+                      quoteText(old));
   if (comparisons.judgments.empty())
     throw ImportError(inputs.size() == 1 ? CellPlace{inputs[0].file, 0, 0} : CellPlace{},
                       "no pair of alternatives is compared (every comparison is blank)");
 
   ImportResult result;
   ProjectText project;
-  const std::string name = request.name.empty()
-                               ? std::filesystem::path(inputs[0].file).stem().string()
-                               : request.name;
+  const std::string name =
+      request.name.empty() ? std::filesystem::path(inputs[0].file).stem().string() : request.name;
   project.name = checkProjectName(
       name, request.name.empty() ? "the base name of " + inputs[0].file : "given with --name");
   if (project.name != name)
@@ -60,8 +59,8 @@ ImportResult importComparisons(const std::vector<InputText>& inputs, const Impor
   writeProject(project, text);
   result.project = text.str();
   if (request.report)
-    result.report = judgeAgreement(project.alternatives.size(), comparisons.judges,
-                                   comparisons.judgments);
+    result.report =
+        judgeAgreement(project.alternatives.size(), comparisons.judges, comparisons.judgments);
   return result;
 }
 

@@ -121,10 +121,11 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
           const CellPlace other = place(j, i);
           throw ImportError(
               place(i, j),
-              "this cell and " + cellName(other.row, other.column) + " are not reciprocal: " +
-                  quoteText(trimBlanks(rows[i + 1]->fields[j + 1])) + " times " +
-                  quoteText(trimBlanks(rows[j + 1]->fields[i + 1])) + " is " +
-                  number(std::exp(log)) + ", not 1 (within a relative 1e-3); leave one of the "
+              "this cell and " + cellName(other.row, other.column) +
+                  " are not reciprocal: " + quoteText(trimBlanks(rows[i + 1]->fields[j + 1])) +
+                  " times " + quoteText(trimBlanks(rows[j + 1]->fields[i + 1])) + " is " +
+                  number(std::exp(log)) +
+                  ", not 1 (within a relative 1e-3); leave one of the "
                   "two blank or make them reciprocal");
         }
       }

@@ -28,14 +28,21 @@ std::string nameProblem(std::string_view name) {
   for (char c : name) {
     if (isNameSpace(c)) return "holds white space, which the project reader removes";
     switch (c) {
-      case ':': return "holds ':', which separates the names of a ratio statement";
-      case '=': return "holds '=', which separates names from numbers in a ratio statement";
-      case ';': return "holds ';', which ends a statement";
-      case ',': return "holds ',', which separates the names of a vertices statement";
-      case '#': return "holds '#', which starts a comment";
+      case ':':
+        return "holds ':', which separates the names of a ratio statement";
+      case '=':
+        return "holds '=', which separates names from numbers in a ratio statement";
+      case ';':
+        return "holds ';', which ends a statement";
+      case ',':
+        return "holds ',', which separates the names of a vertices statement";
+      case '#':
+        return "holds '#', which starts a comment";
       case '{':
-      case '}': return std::string("holds '") + c + "', which the project reader removes";
-      default: break;
+      case '}':
+        return std::string("holds '") + c + "', which the project reader removes";
+      default:
+        break;
     }
   }
   for (std::string_view keyword : kProjectKeywords) {
@@ -80,8 +87,7 @@ int NameTable::add(std::string_view raw, const CellPlace& place) {
       throw ImportError(place, "the new name " + quoteText(rename->second) +
                                    " that --rename gives " + quoteText(read) + " " + problem);
     throw ImportError(place, "the name " + quoteText(read) + " " + problem +
-                                 "; choose another name with --rename " +
-                                 shellWord(read + "=NEW"));
+                                 "; choose another name with --rename " + shellWord(read + "=NEW"));
   }
   const auto taken = byWritten_.find(written);
   if (taken != byWritten_.end()) {

@@ -19,8 +19,8 @@
 namespace choice {
 
 // The keywords of the project format, as its reader lists them.
-inline constexpr std::string_view kProjectKeywords[] = {
-    "interface", "name", "base", "vertices", "aggmethod", "ratio", "flownorm"};
+inline constexpr std::string_view kProjectKeywords[] = {"interface", "name",  "base",    "vertices",
+                                                        "aggmethod", "ratio", "flownorm"};
 
 // The characters of the format's syntax, which no name may hold.
 inline constexpr std::string_view kSyntaxCharacters = ":=;,#{}";

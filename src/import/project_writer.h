@@ -24,8 +24,8 @@
 namespace choice {
 
 struct ProjectText {
-  std::string name;                       // checked with checkProjectName
-  std::vector<std::string> sources;       // "m.csv (matrix)", one per input file
+  std::string name;                  // checked with checkProjectName
+  std::vector<std::string> sources;  // "m.csv (matrix)", one per input file
   std::vector<std::string> judges;
   std::vector<Renaming> renamings;
   std::vector<std::string> notes;         // further comment lines

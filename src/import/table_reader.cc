@@ -41,12 +41,15 @@ void readTable(const CsvTable& csv, const std::string& file, const std::string& 
   for (std::size_t k = 0; k < first.fields.size(); ++k)
     if (k != judgeColumn) columns.push_back(k);
   if (columns.size() != 3 && columns.size() != 4) {
-    std::string detail = "a table row holds a, b and a ratio (a,b,ratio) or a, b and their "
-                         "values (a,b,value_a,value_b), besides a column headed 'judge'; this "
-                         "row has " + std::to_string(first.fields.size()) + " fields";
+    std::string detail =
+        "a table row holds a, b and a ratio (a,b,ratio) or a, b and their "
+        "values (a,b,value_a,value_b), besides a column headed 'judge'; this "
+        "row has " +
+        std::to_string(first.fields.size()) + " fields";
     if (detected)
-      detail += " (a matrix names the same alternatives along its first row and its first "
-                "column; --matrix reads the file as a matrix)";
+      detail +=
+          " (a matrix names the same alternatives along its first row and its first "
+          "column; --matrix reads the file as a matrix)";
     throw ImportError(CellPlace{file, first.row, 0}, detail);
   }
   bool header = judgeColumn < first.fields.size();
@@ -62,10 +65,10 @@ void readTable(const CsvTable& csv, const std::string& file, const std::string& 
     const CsvRecord& row = *rows[r];
     // The place is the first field missing or the first one too many.
     if (row.fields.size() != first.fields.size())
-      throw ImportError(CellPlace{file, row.row,
-                                  std::min(row.fields.size(), first.fields.size()) + 1},
-                        "the row has " + std::to_string(row.fields.size()) +
-                            " fields, the first row " + std::to_string(first.fields.size()));
+      throw ImportError(
+          CellPlace{file, row.row, std::min(row.fields.size(), first.fields.size()) + 1},
+          "the row has " + std::to_string(row.fields.size()) + " fields, the first row " +
+              std::to_string(first.fields.size()));
     auto place = [&](std::size_t k) { return CellPlace{file, row.row, k + 1}; };
 
     std::vector<CellNumber> values;
@@ -90,9 +93,9 @@ void readTable(const CsvTable& csv, const std::string& file, const std::string& 
     judgment.first = out.names.add(row.fields[columns[0]], place(columns[0]));
     judgment.second = out.names.add(row.fields[columns[1]], place(columns[1]));
     if (judgment.first == judgment.second)
-      throw ImportError(place(columns[1]), "the row compares " +
-                                               quoteText(out.names.names()[judgment.first]) +
-                                               " with itself");
+      throw ImportError(
+          place(columns[1]),
+          "the row compares " + quoteText(out.names.names()[judgment.first]) + " with itself");
     if (values.size() == 1) {
       judgment.numerator = values[0].numerator;
       judgment.denominator = values[0].denominator;

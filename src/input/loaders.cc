@@ -5,20 +5,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
-#include <thread>
 #include <cstdint>
+#include <future>
 #include <iostream>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/helper_thread.h"
 #include "base/show_mmap.h"
+#include "base/stop.h"
 #include "base/text_order.h"
 #include "input/text.h"
 #include "model/display.h"
-#include "base/stop.h"
 
 namespace choice {
 
@@ -56,9 +56,8 @@ void txtChoice::loadText() {
     const std::size_t second = text.size() >= kTwoCoresFromBytes ? secondPiece(text) : 0;
     if (second == 0 || !loadOnTwoCores(text, second, more)) {
       std::size_t count = 0;
-      scanStatements(text, [this, &count](const std::string& statement) {
-        testLine(statement, ++count);
-      });
+      scanStatements(
+          text, [this, &count](const std::string& statement) { testLine(statement, ++count); });
       ratios_.reserve(count, text.size());
       addRatios(ratios_, [this, &text] {
         std::pair<std::string, std::string> keyvalue;
@@ -91,8 +90,7 @@ std::size_t txtChoice::secondPiece(std::string_view text) {
   return 0;
 }
 
-bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
-                               RatioStatements& more) {
+bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second, RatioStatements& more) {
   // A helper thread checks the second piece without messages and, when all
   // of it passes, loads its statements into statements of its own (more),
   // from the first on and as long as they are ratio statements that pass
@@ -115,7 +113,7 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second,
   // helper loads when told to (true) or gives up (false).
   std::promise<bool> goPromise;
   std::future<bool> go = goPromise.get_future();
-  bool told = false;  // goPromise has its value
+  bool told = false;      // goPromise has its value
   std::size_t taken = 0;  // the statements of the second piece the helper loaded or passed over
   std::vector<std::string> tail;  // and those it left, none of them a ratio statement
   const auto help = [&] {
@@ -264,7 +262,8 @@ void txtChoice::loadStatement(const std::string& statement,
     keyloaded_["flownorm"] = true;
     loadFlownorm(value);
   } else if (key == "aggmethod") {
-    std::cout << "  Hmmmm?\n" << "\n";
+    std::cout << "  Hmmmm?\n"
+              << "\n";
     choice::stopRun();
   }
   // "base" is accepted and changes nothing.
@@ -278,7 +277,8 @@ bool txtChoice::isReservedWord(const std::string& word) {
 
 void txtChoice::testKeyWords(const std::pair<std::string, std::string>& keyvalue) {
   if (isReservedWord(keyvalue.first)) return;
-  std::cout << " The word '" << keyvalue.first << "' is not correct." << "\n"
+  std::cout << " The word '" << keyvalue.first << "' is not correct."
+            << "\n"
             << " Should be one of:\n   " << sjoin(keywords_, ',') << "\n";
   choice::stopRun();
 }
@@ -287,7 +287,8 @@ void txtChoice::setInterface(const std::string& value) { interface_ = value; }
 
 void txtChoice::setName(const std::string& value) {
   if (!keyloaded_["interface"]) {
-    std::cout << " Interface is not specified." << "\n";
+    std::cout << " Interface is not specified."
+              << "\n";
     choice::stopRun();
   }
   projectname_ = value;
@@ -295,7 +296,8 @@ void txtChoice::setName(const std::string& value) {
 
 void txtChoice::loadVertices(const std::string& value) {
   if (!keyloaded_["name"]) {
-    std::cout << "  Flow name is not loaded. " << "\n";
+    std::cout << "  Flow name is not loaded. "
+              << "\n";
     choice::stopRun();
   }
   addNodes(quorvelS(value).split(','));
@@ -309,8 +311,10 @@ void txtChoice::loadRatio(const std::string& value) {
 
 std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::string& value) {
   if (!keyloaded_["vertices"]) {
-    std::cout << "  Vertices are not loaded. " << "\n"
-              << "    - previous line should end by ';'" << "\n";
+    std::cout << "  Vertices are not loaded. "
+              << "\n"
+              << "    - previous line should end by ';'"
+              << "\n";
     choice::stopRun();
   }
   std::pair<std::string_view, std::string_view> sides;
@@ -318,8 +322,10 @@ std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::s
     case RatioFault::kNone:
       break;
     case RatioFault::kIncomplete:
-      std::cout << "  Ratio is not complete: '" << value << "'" << "\n"
-                << "    - should read like 'A:B=2:1'" << "\n";
+      std::cout << "  Ratio is not complete: '" << value << "'"
+                << "\n"
+                << "    - should read like 'A:B=2:1'"
+                << "\n";
       choice::stopRun();
     case RatioFault::kSizes:
       // compareSize prints the message when the counts differ.
@@ -342,20 +348,24 @@ txtChoice::RatioFault txtChoice::cutRatio(const std::string& value,
   sides = {all.substr(0, first),
            all.substr(first + 1, second == std::string::npos ? second : second - first - 1)};
   return countPieces(sides.first, ':') != countPieces(sides.second, ':') ? RatioFault::kSizes
-                                                                          : RatioFault::kNone;
+                                                                         : RatioFault::kNone;
 }
 
 void txtChoice::compareSize(const std::string& left, const std::string& right) {
   // Counted as split(':') would cut them: "A:B:" has two names, "A::B" three.
   if (countPieces(left, ':') == countPieces(right, ':')) return;
-  std::cout << "\nDifferent size:\n" << "  " << left << "\n" << "  " << right << "\n\n";
+  std::cout << "\nDifferent size:\n"
+            << "  " << left << "\n"
+            << "  " << right << "\n\n";
   choice::stopRun();
 }
 
 void txtChoice::loadFlownorm(const std::string& value) {
   if (!keyloaded_["flownorm"]) {
-    std::cout << "  Flownorm is not loaded. " << "\n"
-              << "    - previous line should end by ';'" << "\n";
+    std::cout << "  Flownorm is not loaded. "
+              << "\n"
+              << "    - previous line should end by ';'"
+              << "\n";
     choice::stopRun();
   }
   double norm = 0.0;
@@ -364,10 +374,12 @@ void txtChoice::loadFlownorm(const std::string& value) {
       projflownorm_ = norm;
       return;
     case NumberStatus::kNotANumber:
-      std::cout << "  Flownorm is not a number: '" << value << "'" << "\n";
+      std::cout << "  Flownorm is not a number: '" << value << "'"
+                << "\n";
       break;
     case NumberStatus::kOutOfRange:
-      std::cout << "  Flownorm is out of range: '" << value << "'" << "\n";
+      std::cout << "  Flownorm is out of range: '" << value << "'"
+                << "\n";
       break;
   }
   choice::stopRun();

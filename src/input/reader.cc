@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "input/text.h"
 #include "base/huge_pages.h"
 #include "base/stop.h"
 #include "base/text_pieces.h"
+#include "input/text.h"
 
 namespace choice {
 
@@ -26,9 +26,7 @@ constexpr char kMarker[] = "#!";
 
 }  // namespace
 
-std::vector<std::string> txtChoice::preloadText() {
-  return splitProjectText(readProjectFile());
-}
+std::vector<std::string> txtChoice::preloadText() { return splitProjectText(readProjectFile()); }
 
 std::string txtChoice::readProjectFile() {
   // A directory opens like a file on Linux and then reads as empty; it is
@@ -52,8 +50,7 @@ std::string txtChoice::readProjectFile() {
     }
     if (in.peek() != std::ifstream::traits_type::eof()) {
       std::vector<char> block(1 << 16);
-      while (in.read(block.data(), static_cast<std::streamsize>(block.size())) ||
-             in.gcount() > 0)
+      while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
         text.append(block.data(), static_cast<std::size_t>(in.gcount()));
     }
   }
@@ -90,8 +87,8 @@ void txtChoice::scanText(std::string_view text, bool fileStart,
   // The cutting happens while the lines are joined, so the joined text is
   // never held whole: "ver" + "tices: {A};" becomes the statement
   // "vertices: {A}" just the same.
-  std::string statement;  // the one being joined; it may run over lines
-  std::string cleaned;    // a line that needs CR or tabs removed
+  std::string statement;       // the one being joined; it may run over lines
+  std::string cleaned;         // a line that needs CR or tabs removed
   bool firstLine = fileStart;  // the first line carries the marker
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -108,12 +105,12 @@ void txtChoice::scanText(std::string_view text, bool fileStart,
         firstLine = false;
         const std::size_t marker = cleaned.find(kMarker);
         if (marker == std::string::npos) {
-          std::cout << "interface is not specified." << "\n";
+          std::cout << "interface is not specified."
+                    << "\n";
           choice::stopRun();
         }
         if (marker != 0) {
-          std::cout << " The marker '#!' should begin the first line:\n   -" << cleaned
-                    << "\n";
+          std::cout << " The marker '#!' should begin the first line:\n   -" << cleaned << "\n";
           choice::stopRun();
         }
         cleaned.erase(0, 2);
@@ -167,8 +164,9 @@ void txtChoice::testLine(const std::string& statement, std::size_t number) {
         quorvelS(statement).checkParentheses();
       } catch (const char* message) {
         choice::flushBeforeError();
-        std::cerr << "\n" << message << " in" << "\n   line " << number << " -->  "
-                  << statement << "\n\n";
+        std::cerr << "\n"
+                  << message << " in"
+                  << "\n   line " << number << " -->  " << statement << "\n\n";
       }
       break;
     case LineFault::kKeywords:
@@ -177,8 +175,8 @@ void txtChoice::testLine(const std::string& statement, std::size_t number) {
       break;
     case LineFault::kColon: {
       const std::size_t brace = statement.find('{');
-      std::cout << " Missing  ':' after '" << statement.substr(0, brace)
-                << "' in line:\n   -" << statement << "\n";
+      std::cout << " Missing  ':' after '" << statement.substr(0, brace) << "' in line:\n   -"
+                << statement << "\n";
       break;
     }
   }

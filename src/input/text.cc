@@ -30,8 +30,7 @@ void quorvelS::print() const { std::cout << text_ << '\n'; }
 int quorvelS::countSubstring(const std::string& sub) const {
   if (sub.empty()) return 0;
   int count = 0;
-  for (std::size_t p = text_.find(sub); p != std::string::npos;
-       p = text_.find(sub, p + sub.size()))
+  for (std::size_t p = text_.find(sub); p != std::string::npos; p = text_.find(sub, p + sub.size()))
     ++count;
   return count;
 }
@@ -57,9 +56,7 @@ std::vector<std::string> quorvelS::split(char ch) {
   return pieces;
 }
 
-std::pair<std::string, std::string> quorvelS::keyvalue_pair() const {
-  return keyValuePair(text_);
-}
+std::pair<std::string, std::string> quorvelS::keyvalue_pair() const { return keyValuePair(text_); }
 
 std::pair<std::string, std::string> keyValuePair(const std::string& text) {
   std::pair<std::string, std::string> keyvalue;
@@ -114,9 +111,7 @@ void remove_chars(std::string& s, std::string chars) {
   for (char c : chars) remove_char(s, static_cast<unsigned char>(c));
 }
 
-void remove_space(std::string& s) {
-  s.erase(std::remove_if(s.begin(), s.end(), isSpace), s.end());
-}
+void remove_space(std::string& s) { s.erase(std::remove_if(s.begin(), s.end(), isSpace), s.end()); }
 
 void reduce_space(std::string& s) {
   // Written as one pass rather than with regular expressions: the result is
@@ -148,9 +143,7 @@ void remove_first_chars(std::string& s, std::string chars) { ltrim(s, chars); }
 
 void remove_last_chars(std::string& s, std::string chars) { rtrim(s, chars); }
 
-bool testCharInString(std::string s, char ch) {
-  return s.find(ch) != std::string::npos;
-}
+bool testCharInString(std::string s, char ch) { return s.find(ch) != std::string::npos; }
 
 std::string& ltrim(std::string& s, const std::string& chars) {
   const std::size_t p = s.find_first_not_of(chars);
@@ -205,8 +198,7 @@ std::pair<double, double> string2range(std::string s) {
   return {first, second};
 }
 
-std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
-                                      std::string key) {
+std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m, std::string key) {
   std::vector<std::string> values;
   const auto range = m.equal_range(key);
   for (auto it = range.first; it != range.second; ++it) values.push_back(it->second);

@@ -71,8 +71,7 @@ std::pair<int, int> splitPosition(std::string s);
 // run.
 std::pair<double, double> string2range(std::string s);
 // The values stored under key, in the multimap's order; empty when absent.
-std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
-                                      std::string key);
+std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m, std::string key);
 
 // quorvelS(text).keyvalue_pair() without copying text.
 std::pair<std::string, std::string> keyValuePair(const std::string& text);

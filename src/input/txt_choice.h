@@ -33,8 +33,7 @@ class txtChoice : public Choice {
   std::string readProjectFile();
   // Hands every statement of a project text to emit, in order, as
   // splitProjectText lists them (without checking them).
-  void scanStatements(const std::string& text,
-                      const std::function<void(const std::string&)>& emit);
+  void scanStatements(const std::string& text, const std::function<void(const std::string&)>& emit);
   // The core of preloadText on the file's contents held in memory: drops the
   // "#!" marker, comments, tabs and line ends, joins the lines, splits the
   // text at ';' and checks the statements with testLines.

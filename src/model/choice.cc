@@ -5,9 +5,9 @@
 #include <cmath>
 #include <iostream>
 
-#include "model/display.h"
 #include "base/name_index.h"
 #include "base/stop.h"
+#include "model/display.h"
 
 namespace choice {
 

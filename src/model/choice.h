@@ -24,8 +24,8 @@ class Choice : public Flow {
   // Ends the run when some value equals 0.
   void testRatio(const std::vector<double>& values);
   // Ratios of every ordered pair of every statement (names -> numbers, both
-  // ':'-separated, in order; a multimap is taken in its order), multiplied per pair into aggratio_ and aggflow_, then an
-  // empty line. A zero number, or an item that is no number, ends the run
+  // ':'-separated, in order; a multimap is taken in its order), multiplied per pair into aggratio_
+  // and aggflow_, then an empty line. A zero number, or an item that is no number, ends the run
   // (ratio_aggregation.cc).
   void aggregateRatio(const RatioStatements& statements);
   void aggregateRatio(const std::multimap<std::string, std::string>& statements);
@@ -38,8 +38,7 @@ class Choice : public Flow {
   // turned to point at the larger number; prints the statements. A name that
   // is not a vertex ends the run.
   void loadAvoidingRatioAggregation(const RatioStatements& statements);
-  void loadAvoidingRatioAggregation(
-      const std::multimap<std::string, std::string>& statements);
+  void loadAvoidingRatioAggregation(const std::multimap<std::string, std::string>& statements);
 
   const std::map<std::pair<std::string, std::string>, double>& getAggratio() const {
     return aggratio_;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "model/flow.h"
 #include "base/stop.h"
+#include "model/flow.h"
 
 namespace choice {
 

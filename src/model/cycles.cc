@@ -235,7 +235,8 @@ void Flow::showCycles() {
 }
 
 std::vector<int> Flow::pathFrom(int a, int b, std::map<int, int>& parent) {
-  std::cout << std::setw(3) << "Label_from:" << ":\n";
+  std::cout << std::setw(3) << "Label_from:"
+            << ":\n";
   for (const auto& [key, value] : parent) {
     std::cout << std::setw(8) << key << " -> " << value << "\n";
   }

@@ -30,8 +30,8 @@ void formatPieces(const std::vector<T>& c, std::size_t from, std::size_t to, con
   // Room (kLongestGeneral holds an int too) for the whole stretch when it is
   // short, for one chunk otherwise; not filled beforehand, as every byte
   // handed on is written first.
-  const std::size_t room = std::min(kChunk, (to - from) * (kLongestGeneral + seplen)) +
-                           kLongestGeneral + seplen;
+  const std::size_t room =
+      std::min(kChunk, (to - from) * (kLongestGeneral + seplen)) + kLongestGeneral + seplen;
   const std::unique_ptr<char[]> buffer(new char[room]);
   char* const begin = buffer.get();
   char* p = begin;
@@ -153,7 +153,8 @@ void Edgelist::showEdgelist(bool source, int w) {
   const std::vector<double>& values = source ? df_source_ : df_;
   std::cout << std::setw(w + 6) << "  Showing edgelist: (" << name_ << "): \n";
   if (!nodes_.empty()) {
-    std::cout << std::setw(w) << "    names: " << "{" << sjoin(nodes_, ',') << "}"
+    std::cout << std::setw(w) << "    names: "
+              << "{" << sjoin(nodes_, ',') << "}"
               << " (size: " << nodes_.size() << ")\n";
   }
   if (nnum_ != 0) {

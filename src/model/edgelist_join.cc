@@ -1,8 +1,8 @@
 // Joining edge lists: the arcs of another list are appended to this one.
 #include <iostream>
 
-#include "model/edgelist.h"
 #include "base/stop.h"
+#include "model/edgelist.h"
 
 namespace choice {
 

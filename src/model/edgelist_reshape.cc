@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/display.h"
-#include "model/edgelist.h"
 #include "base/helper_thread.h"
 #include "base/stop.h"
+#include "model/display.h"
+#include "model/edgelist.h"
 
 namespace choice {
 
@@ -60,9 +60,7 @@ struct FiledArcs {
 
   // Whether the indices span a range not much larger than the list, so that
   // counting sorts order it.
-  bool countable() const {
-    return hi - lo + 1 <= 4 * static_cast<long long>(keys.size()) + 1024;
-  }
+  bool countable() const { return hi - lo + 1 <= 4 * static_cast<long long>(keys.size()) + 1024; }
 };
 
 // The positions of the keys whose first index lies in [from, to), in
@@ -150,10 +148,9 @@ void mergeAllKeys(const FiledArcs& arcs, bool average, std::vector<int>& heads,
     std::vector<int> laterHeads;
     std::vector<int> laterTails;
     std::vector<double> laterFlows;
-    if (onTwoCores([&] { mergeKeys(arcs, -all, middle, average, heads, tails, flows); },
-                   [&] {
-                     mergeKeys(arcs, middle, all, average, laterHeads, laterTails, laterFlows);
-                   })) {
+    if (onTwoCores(
+            [&] { mergeKeys(arcs, -all, middle, average, heads, tails, flows); },
+            [&] { mergeKeys(arcs, middle, all, average, laterHeads, laterTails, laterFlows); })) {
       heads.insert(heads.end(), laterHeads.begin(), laterHeads.end());
       tails.insert(tails.end(), laterTails.begin(), laterTails.end());
       flows.insert(flows.end(), laterFlows.begin(), laterFlows.end());
@@ -236,8 +233,7 @@ void Edgelist::aggregate() {
   // to the last bit. Few vertices for many arcs (statements of many
   // alternatives) are summed in a table with a cell per key; otherwise the
   // arcs are put in (key, arc index) order.
-  const std::size_t n =
-      std::min<std::size_t>({enum_, idxin_.size(), idxout_.size(), df_.size()});
+  const std::size_t n = std::min<std::size_t>({enum_, idxin_.size(), idxout_.size(), df_.size()});
   const bool average = aggmethod_ == "average";
   std::vector<int> heads;
   std::vector<int> tails;

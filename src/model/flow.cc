@@ -12,8 +12,8 @@ Flow::Flow(std::string name) : Edgelist(name), flowname_(std::move(name)) {}
 
 std::string Flow::getName() { return flowname_; }
 
-void Flow::loadEdges(std::vector<std::string> names, std::vector<int> heads,
-                     std::vector<int> tails, std::vector<double> flows) {
+void Flow::loadEdges(std::vector<std::string> names, std::vector<int> heads, std::vector<int> tails,
+                     std::vector<double> flows) {
   addNodes(std::move(names));
   idxin(std::move(heads));
   idxout(std::move(tails));

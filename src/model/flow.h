@@ -212,9 +212,7 @@ class Flow : public Edgelist {
     return named_weight_;
   }
   const std::map<int, double>& getIncIdx() const { return inc_idx_; }
-  bool isFlowLoaded(const std::string& key) {
-    return flowloaded_[key];
-  }
+  bool isFlowLoaded(const std::string& key) { return flowloaded_[key]; }
 
  protected:
   // makeWeight, where positions are positionsByVertexIndex(comp_potential_).
@@ -243,8 +241,8 @@ class Flow : public Edgelist {
   // filling is locked like chordcomp_.
   mutable std::map<int, std::shared_ptr<Tree>> trees_;
   struct PendingTree {
-    int number;         // the tree's number (its component)
-    int nnum;           // the vertex count when it was grown (Tree's nnum)
+    int number;  // the tree's number (its component)
+    int nnum;    // the vertex count when it was grown (Tree's nnum)
     int root;
     std::size_t first;  // its steps: pending_steps_[first .. last)
     std::size_t last;
@@ -326,7 +324,7 @@ class Flow : public Edgelist {
   void fillCompidx() const;
   void fillPotential() const;
   std::map<std::string, bool> flowloaded_;
-  bool cycles_pending_ = false;  // makeFlow ran, basic cycles not built yet
+  bool cycles_pending_ = false;        // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
   Eigen::VectorXd flowdiff_;
   Eigen::MatrixXd laplace_;

@@ -1,9 +1,9 @@
 // Joining flows: the arcs of a flow over the same vertices are appended.
 #include <iostream>
 
+#include "base/stop.h"
 #include "model/display.h"
 #include "model/flow.h"
-#include "base/stop.h"
 
 namespace choice {
 

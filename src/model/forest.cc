@@ -36,10 +36,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/display.h"
-#include "model/flow.h"
 #include "base/position_set.h"
 #include "base/stop.h"
+#include "model/display.h"
+#include "model/flow.h"
 
 namespace choice {
 

@@ -266,8 +266,8 @@ void PairRatios::aggregate(const PairMap& ratios, const PairMap& flows, Layout l
       }
     }
     const std::uint32_t list = listOf_[k];
-    const std::size_t m = std::min(listStart_[list + 1] - listStart_[list],
-                                   numbersStart_[k + 1] - numbersStart_[k]);
+    const std::size_t m =
+        std::min(listStart_[list + 1] - listStart_[list], numbersStart_[k + 1] - numbersStart_[k]);
     const std::uint32_t* id = ids_.data() + listStart_[list];
     const double* number = numbers_.data() + numbersStart_[k];
     if (table_) {
@@ -311,8 +311,8 @@ void PairRatios::multiplyTable(const std::uint32_t* id, const double* number, st
     for (const std::uint32_t j : after)
       multiplyCell(row + id[j], id[i], id[j], number[i], number[j]);
     // Position i + 1 starts the next row's cells.
-    after.erase(std::lower_bound(after.begin(), after.end(), static_cast<std::uint32_t>(i + 1),
-                                 byName));
+    after.erase(
+        std::lower_bound(after.begin(), after.end(), static_cast<std::uint32_t>(i + 1), byName));
   }
 }
 
@@ -323,7 +323,8 @@ void PairRatios::multiplyHashed(const std::uint32_t* id, const double* number, s
 }
 
 // Inline: both multiplying loops call it for every cell.
-inline void PairRatios::multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x, double y) {
+inline void PairRatios::multiplyCell(std::size_t c, std::uint32_t a, std::uint32_t b, double x,
+                                     double y) {
   // The steps of Choice::aggregateRatio on the map, in the same order, so
   // that every product and every sum comes out to the same bit.
   const double r = x / y;

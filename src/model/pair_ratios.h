@@ -140,7 +140,7 @@ class PairRatios {
   std::vector<std::uint32_t> listOf_;
   std::vector<double> numbers_;
   std::vector<std::size_t> numbersStart_;
-  std::string_view previous_;  // the list of the statement added last
+  std::string_view previous_;    // the list of the statement added last
   std::uint64_t listPairs_ = 0;  // the pairs of the distinct lists, saturated
 
   std::string text_;  // the names in rank order, one after the other

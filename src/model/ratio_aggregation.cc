@@ -53,15 +53,16 @@ NumberStatus readNumbers(std::string_view numbers, std::vector<double>& values,
 
 // The same, where an item that is no number or lies outside the range of a
 // double ends the run, naming the item and the statement.
-void ratioNumbers(std::string_view names, std::string_view numbers,
-                  std::vector<double>& values) {
+void ratioNumbers(std::string_view names, std::string_view numbers, std::vector<double>& values) {
   std::string_view item;
   const NumberStatus status = readNumbers(numbers, values, item);
   if (status != NumberStatus::kOk) {
     std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
                                                       : "  Ratio value is out of range: '")
-              << item << "'" << "\n"
-              << "    - in ratio '" << names << "=" << numbers << "'" << "\n";
+              << item << "'"
+              << "\n"
+              << "    - in ratio '" << names << "=" << numbers << "'"
+              << "\n";
     choice::stopRun();
   }
 }
@@ -235,8 +236,10 @@ void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
                                 std::string_view right) {
     const int p = position.find(name);
     if (p < 0) {
-      std::cout << "  Vertex '" << name << "' is not among the vertices." << "\n"
-                << "    - in ratio '" << left << "=" << right << "'" << "\n";
+      std::cout << "  Vertex '" << name << "' is not among the vertices."
+                << "\n"
+                << "    - in ratio '" << left << "=" << right << "'"
+                << "\n";
       choice::stopRun();
     }
     return p;

@@ -176,8 +176,7 @@ void RatioStatements::putInOrder(RatioStatements&& more) {
   // The same from the last record of either run down to the first ones
   // (iBegin and jBegin), into the ordered statements from the last one
   // down, the last ending at the end of the text.
-  const auto mergeBack = [&](std::size_t iBegin, std::size_t i, std::size_t jBegin,
-                             std::size_t j) {
+  const auto mergeBack = [&](std::size_t iBegin, std::size_t i, std::size_t jBegin, std::size_t j) {
     std::size_t offset = total;
     for (std::size_t k = n; i > iBegin || j > jBegin;) {
       if (i > iBegin) fetch(i - 1, iBegin, 0, -1);

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/display.h"
-#include "model/flow.h"
 #include "base/helper_thread.h"
 #include "base/ordered_lookup.h"
 #include "base/stop.h"
+#include "model/display.h"
+#include "model/flow.h"
 
 namespace choice {
 

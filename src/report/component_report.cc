@@ -63,9 +63,8 @@ std::string weightLabel(const std::string& name) {
 namespace {
 
 template <typename Entries>
-void writeBlock(std::ostream& out, int component, const std::string& what,
-                const Entries& labelled, double index, int vertices, const BlockLayout& layout,
-                const std::string& unit) {
+void writeBlock(std::ostream& out, int component, const std::string& what, const Entries& labelled,
+                double index, int vertices, const BlockLayout& layout, const std::string& unit) {
   const std::string heading = "Comp_" + std::to_string(component) + " (node -> " + what + ")";
   if (layout.sort)
     showSortedMap(out, labelled, heading, layout.title_width, layout.label_width);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <string>
@@ -27,8 +27,9 @@ template <typename Range, typename Entry>
 void writeValueLines(std::ostream& out, const Range& range, int kw, Entry entry) {
   using Pair = std::remove_cv_t<std::remove_pointer_t<decltype(entry(*std::begin(range)))>>;
   using Key = std::remove_cv_t<typename Pair::first_type>;
-  if constexpr ((std::is_same_v<Key, std::string> || std::is_same_v<Key, std::string_view>) &&
-                std::is_same_v<typename Pair::second_type, double>) {
+  if constexpr ((std::is_same_v<Key, std::string> ||
+                 std::is_same_v<Key, std::string_view>)&&std::is_same_v<typename Pair::second_type,
+                                                                        double>) {
     if (defaultFormat(out)) {
       ValueLines lines(out, kw);
       for (const auto& element : range) lines.add(entry(element)->first, entry(element)->second);
@@ -58,8 +59,7 @@ void showMap(const std::map<K, V>& m, std::string title, int tw, int kw) {
 // value first; equal values put the larger key first. Values that are not a
 // number go last, so that the order stays well defined.
 template <typename Entries>
-void showSortedMap(std::ostream& out, const Entries& m, const std::string& title, int tw,
-                   int kw) {
+void showSortedMap(std::ostream& out, const Entries& m, const std::string& title, int tw, int kw) {
   if (!title.empty()) out << std::setw(tw) << title << " (sorted):" << '\n';
   // The entries are sorted by reference, not copied: the keys differ, so the
   // order is a total one and the same whichever way the sort goes (on two

@@ -37,7 +37,8 @@ void Flow::printWeight(std::string title, bool sort, bool /*flag*/, int a, int b
       return;
     }
     labels.clear();
-    for (const auto& [name, weight] : weights) labels.emplace(weightLabel(std::string(name)), weight);
+    for (const auto& [name, weight] : weights)
+      labels.emplace(weightLabel(std::string(name)), weight);
     writeComponentBlock(std::cout, c, "W", labels, inc_idx_[c], componentSize(c), layout,
                         inc_unit_);
   };
@@ -47,7 +48,8 @@ void Flow::printWeight(std::string title, bool sort, bool /*flag*/, int a, int b
     std::size_t k = 0;
     for (const auto& [c, potentials] : comp_potential_) {
       weights.clear();
-      for (const auto& entry : potentials) weights.emplace_back(entry.first, pending_comp_weight_[k++]);
+      for (const auto& entry : potentials)
+        weights.emplace_back(entry.first, pending_comp_weight_[k++]);
       writeBlock(c);
     }
   } else {
@@ -85,7 +87,8 @@ void Flow::printInconsistency(int c, int w) {
 }
 
 void Flow::showInconsistency() {
-  std::cout << std::setw(8) << "inc:" << ":" << '\n';
+  std::cout << std::setw(8) << "inc:"
+            << ":" << '\n';
   for (const auto& entry : inc_idx_)
     std::cout << std::setw(8) << entry.first << " -> " << entry.second << "\n";
 }

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/ordered_lookup.h"
+#include "base/stop.h"
 #include "model/display.h"
 #include "model/flow.h"
-#include "base/stop.h"
-#include "base/ordered_lookup.h"
 
 namespace choice {
 

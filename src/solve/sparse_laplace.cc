@@ -81,9 +81,9 @@ namespace Eigen {
 namespace internal {
 template <typename Rhs>
 struct generic_product_impl<choice::SymmetricProduct, Rhs, SparseShape, DenseShape, GemvProduct>
-    : generic_product_impl_base<
-          choice::SymmetricProduct, Rhs,
-          generic_product_impl<choice::SymmetricProduct, Rhs, SparseShape, DenseShape, GemvProduct>> {
+    : generic_product_impl_base<choice::SymmetricProduct, Rhs,
+                                generic_product_impl<choice::SymmetricProduct, Rhs, SparseShape,
+                                                     DenseShape, GemvProduct>> {
   template <typename Dest>
   static void scaleAndAddTo(Dest& dst, const choice::SymmetricProduct& lhs, const Rhs& rhs,
                             const double& alpha) {

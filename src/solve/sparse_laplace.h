@@ -58,8 +58,8 @@ struct SparseLaplaceResult {
   Eigen::VectorXd x;  // one solution of L x = b, zero at the grounded vertex
   LaplaceMethod method = LaplaceMethod::kDirect;
   SparseStep step = SparseStep::kBudgetedDirect;  // the step that ran last
-  bool ok = false;      // every Eigen step reported success
-  int iterations = 0;   // conjugate-gradient iterations, 0 for the direct solve
+  bool ok = false;                                // every Eigen step reported success
+  int iterations = 0;  // conjugate-gradient iterations, 0 for the direct solve
 };
 
 // The grounded system of one Laplacian, prepared once for many right-hand

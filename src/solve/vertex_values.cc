@@ -31,8 +31,7 @@ std::vector<std::pair<int, double>> Flow::valuesByVertexIndex(
 }
 
 std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
-    const std::map<int, std::map<std::string, double>>& byComponent,
-    std::vector<double>* values) {
+    const std::map<int, std::map<std::string, double>>& byComponent, std::vector<double>* values) {
   // nodeidx_[name] for every name of a component is, where the name is its
   // vertex's own (the vertex the name leads back to), that vertex; a search
   // of nodeidx_ per name costs the most where many small components
@@ -41,7 +40,8 @@ std::vector<std::pair<int, std::size_t>> Flow::positionsByVertexIndex(
   std::vector<const std::string*> nameOf;
   for (const auto& [v, name] : nodename_) {
     if (v < 0) continue;
-    if (static_cast<std::size_t>(v) >= nameOf.size()) nameOf.resize(static_cast<std::size_t>(v) + 1);
+    if (static_cast<std::size_t>(v) >= nameOf.size())
+      nameOf.resize(static_cast<std::size_t>(v) + 1);
     nameOf[static_cast<std::size_t>(v)] = &name;
   }
   std::vector<char> owns(nameOf.size(), 0);

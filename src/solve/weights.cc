@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ordered_lookup.h"
 #include "model/flow.h"
 #include "solve/component_solve.h"
-#include "base/ordered_lookup.h"
 
 namespace choice {
 
@@ -30,7 +30,6 @@ void normalize_weight(std::vector<double>& v) {
   if (!(s > 0.0)) return;
   for (double& x : v) x /= s;
 }
-
 
 void Flow::makeWeight() { makeWeight(positionsByVertexIndex(comp_potential_)); }
 

@@ -41,10 +41,33 @@ double fromBits(std::uint64_t b) {
 TEST(BulkPrint, DoublesAsTheStreamWritesThem) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::vector<double> special = {
-      0.0, -0.0, 1.0, -1.0, 0.5, 0.63093, 1e6, 999999.5, 9999995, 123456.5, 1e-4, 9.99999e-5,
-      1e-5, 0.0001234565, 1e300, -1e-300, 5e-324, std::numeric_limits<double>::max(),
-      std::numeric_limits<double>::min(), inf, -inf, nan, -nan, 2.5, 3.5, 0.125, 1.0 / 3.0};
+  const std::vector<double> special = {0.0,
+                                       -0.0,
+                                       1.0,
+                                       -1.0,
+                                       0.5,
+                                       0.63093,
+                                       1e6,
+                                       999999.5,
+                                       9999995,
+                                       123456.5,
+                                       1e-4,
+                                       9.99999e-5,
+                                       1e-5,
+                                       0.0001234565,
+                                       1e300,
+                                       -1e-300,
+                                       5e-324,
+                                       std::numeric_limits<double>::max(),
+                                       std::numeric_limits<double>::min(),
+                                       inf,
+                                       -inf,
+                                       nan,
+                                       -nan,
+                                       2.5,
+                                       3.5,
+                                       0.125,
+                                       1.0 / 3.0};
   EXPECT_EQ(bulkForm(special), streamForm(special));
 
   std::mt19937_64 rng(77);
@@ -55,7 +78,7 @@ TEST(BulkPrint, DoublesAsTheStreamWritesThem) {
     for (int i = 0; i < 2000; ++i) {
       if (i % 4 == 0) v.push_back(normal(rng));
       if (i % 4 == 1) v.push_back(normal(rng) * std::pow(10.0, exponent(rng)));
-      if (i % 4 == 2) v.push_back(fromBits(rng()));  // any bit pattern
+      if (i % 4 == 2) v.push_back(fromBits(rng()));                       // any bit pattern
       if (i % 4 == 3) v.push_back(std::round(normal(rng) * 1e7) / 10.0);  // ties at 6 digits
     }
     const std::string got = bulkForm(v);
@@ -113,8 +136,8 @@ TEST(BulkPrint, LongListsWrittenInTwoHalvesAsOne) {
 }
 
 TEST(BulkPrint, IntegersAndNamesAsTheStreamWritesThem) {
-  const std::vector<int> ints = {0, 1, -1, 42, std::numeric_limits<int>::max(),
-                                 std::numeric_limits<int>::min()};
+  const std::vector<int> ints = {
+      0, 1, -1, 42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
   EXPECT_EQ(bulkForm(ints), streamForm(ints));
   EXPECT_EQ(bulkForm(ints), "{0,1,-1,42,2147483647,-2147483648}");
   std::mt19937 rng(5);

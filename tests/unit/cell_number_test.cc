@@ -106,8 +106,7 @@ TEST(CellNumber, MessagesNameTheCell) {
     }
   }
   for (const char* cell : {"", "NA", "1/3"})
-    EXPECT_NO_THROW(choice::readCellNumber(cell, false, choice::CellPlace{"m.csv", 3, 2}))
-        << cell;
+    EXPECT_NO_THROW(choice::readCellNumber(cell, false, choice::CellPlace{"m.csv", 3, 2})) << cell;
 }
 
 }  // namespace

@@ -87,8 +87,8 @@ TEST(Combine, ReciprocalWhicheverWayThePairIsWritten) {
 TEST(Combine, MeansBeyondTheRangeOfADoubleAreWrittenAsTwoNormalNumbers) {
   // Both judges near the largest quotient of normal doubles; the mean
   // exceeds DBL_MAX by far.
-  const std::vector<PairRatio> pairs = combineJudgments(
-      {judged(0, 0, 1, 1e308, 2.3e-308), judged(1, 0, 1, 1e307, 2.3e-308)});
+  const std::vector<PairRatio> pairs =
+      combineJudgments({judged(0, 0, 1, 1e308, 2.3e-308), judged(1, 0, 1, 1e307, 2.3e-308)});
   ASSERT_EQ(pairs.size(), 1u);
   for (double part : {pairs[0].numerator, pairs[0].denominator}) {
     EXPECT_TRUE(std::isfinite(part)) << part;

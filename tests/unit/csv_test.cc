@@ -35,8 +35,8 @@ TEST(Csv, ValidTextsGiveTheirRecords) {
       {"", {}, {}, ','},
       {"a", {{"a"}}, {1}, ','},
       {"a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}, {1, 2}, ','},
-      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}, ','},   // CR LF
-      {"a,b\r1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}, ','},         // CR alone
+      {"a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}, {1, 2}, ','},       // CR LF
+      {"a,b\r1,2", {{"a", "b"}, {"1", "2"}}, {1, 2}, ','},             // CR alone
       {"a,b\n\n1,2", {{"a", "b"}, {""}, {"1", "2"}}, {1, 2, 3}, ','},  // empty rows count
       {",\n", {{"", ""}}, {1}, ','},
       {"a,", {{"a", ""}}, {1}, ','},
@@ -49,7 +49,11 @@ TEST(Csv, ValidTextsGiveTheirRecords) {
       // A quote inside an unquoted field is an ordinary character.
       {"5\" disk,x", {{"5\" disk", "x"}}, {1}, ','},
       // Byte order mark.
-      {"\xEF\xBB\xBF" "a,b", {{"a", "b"}}, {1}, ','},
+      {"\xEF\xBB\xBF"
+       "a,b",
+       {{"a", "b"}},
+       {1},
+       ','},
       // ';' where the first row has more of them than commas: then the
       // comma is an ordinary character (a decimal comma).
       {";A;B\nA;1;0,5", {{"", "A", "B"}, {"A", "1", "0,5"}}, {1, 2}, ';'},
@@ -79,8 +83,10 @@ TEST(Csv, FaultsGiveTheirPlaceAndMessage) {
       {"\"a\"b,c",
        "t.csv, row 1, column 1 (A1): text after the closing quote of a quoted field (a quote "
        "inside a quoted field is written twice: \"\")"},
-      {"\xFF\xFE" "a\0,\0", "t.csv: the file is in UTF-16 (it begins with a UTF-16 byte order "
-                            "mark); save it as CSV in UTF-8"},
+      {"\xFF\xFE"
+       "a\0,\0",
+       "t.csv: the file is in UTF-16 (it begins with a UTF-16 byte order "
+       "mark); save it as CSV in UTF-8"},
   };
   for (const auto& c : cases) {
     try {
@@ -181,8 +187,8 @@ TEST(Csv, CellNames) {
     std::size_t row;
     std::size_t column;
     const char* name;
-  } cases[] = {{1, 1, "A1"}, {3, 2, "B3"}, {9, 26, "Z9"}, {1, 27, "AA1"}, {2, 52, "AZ2"},
-               {2, 53, "BA2"}, {1, 702, "ZZ1"}, {1, 703, "AAA1"}, {0, 3, ""}, {3, 0, ""}};
+  } cases[] = {{1, 1, "A1"},   {3, 2, "B3"},    {9, 26, "Z9"},    {1, 27, "AA1"}, {2, 52, "AZ2"},
+               {2, 53, "BA2"}, {1, 702, "ZZ1"}, {1, 703, "AAA1"}, {0, 3, ""},     {3, 0, ""}};
   for (const auto& c : cases)
     EXPECT_EQ(choice::cellName(c.row, c.column), c.name) << c.row << "," << c.column;
 }

@@ -33,19 +33,49 @@ TEST(BasicCycles, SmallExamples) {
     std::string printed;
   } cases[] = {
       // Root 2; arcs 2 and 1 are tree arcs, arc 0 closes the cycle.
-      {"directed triangle", 3, {{0, 1, 1}, {1, 2, 2}, {2, 0, 4}}, 0, {0, 1, 2, 0},
-       {{0, true}, {1, true}, {2, true}}, 7, "0(0)1(1)2(2)0"},
-      {"transitive triangle", 3, {{0, 1, 1}, {1, 2, 2}, {0, 2, 3}}, 0, {0, 1, 2, 0},
-       {{0, true}, {1, true}, {2, false}}, 0, "0(0)1(1)2(-2)0"},
-      {"transitive triangle, inconsistent", 3, {{0, 1, 1}, {1, 2, 2}, {0, 2, 6}}, 0,
-       {0, 1, 2, 0}, {{0, true}, {1, true}, {2, false}}, -3, "0(0)1(1)2(-2)0"},
+      {"directed triangle",
+       3,
+       {{0, 1, 1}, {1, 2, 2}, {2, 0, 4}},
+       0,
+       {0, 1, 2, 0},
+       {{0, true}, {1, true}, {2, true}},
+       7,
+       "0(0)1(1)2(2)0"},
+      {"transitive triangle",
+       3,
+       {{0, 1, 1}, {1, 2, 2}, {0, 2, 3}},
+       0,
+       {0, 1, 2, 0},
+       {{0, true}, {1, true}, {2, false}},
+       0,
+       "0(0)1(1)2(-2)0"},
+      {"transitive triangle, inconsistent",
+       3,
+       {{0, 1, 1}, {1, 2, 2}, {0, 2, 6}},
+       0,
+       {0, 1, 2, 0},
+       {{0, true}, {1, true}, {2, false}},
+       -3,
+       "0(0)1(1)2(-2)0"},
       // Without aggregation the second of two parallel arcs closes a cycle of
       // two arcs with the first.
-      {"parallel arcs", 2, {{0, 1, 1.5}, {0, 1, 2}}, 0, {0, 1, 0}, {{0, true}, {1, false}}, -0.5,
+      {"parallel arcs",
+       2,
+       {{0, 1, 1.5}, {0, 1, 2}},
+       0,
+       {0, 1, 0},
+       {{0, true}, {1, false}},
+       -0.5,
        "0(0)1(-1)0"},
       // Root 4 (tail of arc 4); the chord 0 -> 1 closes 1 - 2 - 3 - 0.
-      {"square with a tail", 5, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 3, 1}}, 0,
-       {0, 1, 2, 3, 0}, {{0, true}, {1, true}, {2, true}, {3, true}}, 4, "0(0)1(1)2(2)3(3)0"},
+      {"square with a tail",
+       5,
+       {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {4, 3, 1}},
+       0,
+       {0, 1, 2, 3, 0},
+       {{0, true}, {1, true}, {2, true}, {3, true}},
+       4,
+       "0(0)1(1)2(2)3(3)0"},
   };
   for (const auto& c : cases) {
     auto flow = buildFlow(c.n, c.arcs);
@@ -133,8 +163,7 @@ TEST(BasicCycles, CyclesOfRandomMultigraphsCloseThroughTheTree) {
       EXPECT_EQ(walk[1], arcs[ch].head) << input.str();
       EXPECT_EQ(walk.back(), arcs[ch].tail) << input.str();
       // A simple cycle: no vertex twice but the closing one.
-      EXPECT_EQ(std::set<int>(walk.begin() + 1, walk.end()).size(), walk.size() - 1)
-          << input.str();
+      EXPECT_EQ(std::set<int>(walk.begin() + 1, walk.end()).size(), walk.size() - 1) << input.str();
       ASSERT_EQ(entries.size(), walk.size() - 1) << input.str();
       EXPECT_EQ(entries[0], std::make_pair(ch, true)) << input.str();
       // Entry i is a tree arc joining walk[i] and walk[i + 1], flagged true
@@ -218,12 +247,18 @@ TEST(BasicCycles, PathFrom) {
     std::vector<int> path;
   } cases[] = {
       // Every vertex of the way up from 3 is on the path.
-      {{{1, 0}, {2, 1}, {3, 2}}, 0, 3,
-       "Label_from::\n       1 -> 0\n       2 -> 1\n       3 -> 2\n", {0, 1, 2, 3}},
+      {{{1, 0}, {2, 1}, {3, 2}},
+       0,
+       3,
+       "Label_from::\n       1 -> 0\n       2 -> 1\n       3 -> 2\n",
+       {0, 1, 2, 3}},
       // A loop in the parent links ends after one step per entry.
       {{{1, 2}, {2, 1}}, 0, 1, "Label_from::\n       1 -> 2\n       2 -> 1\n", {0, 2, 1}},
-      {{{0, 5}, {1, 0}, {2, 1}}, 5, 1,
-       "Label_from::\n       0 -> 5\n       1 -> 0\n       2 -> 1\n", {5, 0, 1}},
+      {{{0, 5}, {1, 0}, {2, 1}},
+       5,
+       1,
+       "Label_from::\n       0 -> 5\n       1 -> 0\n       2 -> 1\n",
+       {5, 0, 1}},
       {{}, 4, 7, "Label_from::\n", {4}},
   };
   for (auto& c : cases) {

@@ -62,8 +62,10 @@ TEST(CycleDiagnostics, TestTransitivity) {
       {"directed triangle", 3, {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}}, not_ok},
       // Component 1 (arcs 3..5) is transitive, component 2 is a directed
       // triangle: one bad cycle spoils the verdict.
-      {"one bad cycle among several", 6,
-       {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}, {3, 4, 1}, {4, 5, 1}, {3, 5, 2}}, not_ok},
+      {"one bad cycle among several",
+       6,
+       {{0, 1, 1}, {1, 2, 1}, {2, 0, 1}, {3, 4, 1}, {4, 5, 1}, {3, 5, 2}},
+       not_ok},
   };
   for (const auto& c : cases) {
     auto flow = buildFlow(c.n, c.arcs);
@@ -105,16 +107,23 @@ TEST(CycleDiagnostics, FlowGainsAlongBasicCycles) {
     std::vector<Arc> arcs;
     std::string out;
   } cases[] = {
-      {"a forest", 5, {{0, 1, 1}, {3, 4, 1}},
+      {"a forest",
+       5,
+       {{0, 1, 1}, {3, 4, 1}},
        "  Flow gain along basic cycles:\n  Comp. 1\n  Comp. 2\n\n"},
       // 0.1 + 0.2 - 0.3 leaves a remainder of about 5.6e-17; rounding to
       // 15 decimals prints it as 0.
-      {"consistent triangle", 3, {{0, 1, 0.1}, {1, 2, 0.2}, {0, 2, 0.3}},
+      {"consistent triangle",
+       3,
+       {{0, 1, 0.1}, {1, 2, 0.2}, {0, 2, 0.3}},
        "  Flow gain along basic cycles:\n  Comp. 1\n    - chord: 0 Fgain: 0\n\n"},
-      {"inconsistent triangle", 3, {{0, 1, 1}, {1, 2, 2}, {0, 2, 6}},
+      {"inconsistent triangle",
+       3,
+       {{0, 1, 1}, {1, 2, 2}, {0, 2, 6}},
        "  Flow gain along basic cycles:\n  Comp. 1\n    - chord: 0 Fgain: -3\n\n"},
       // Chords 3, 1, 0 in discovery order, printed ascending.
-      {"complete graph on four vertices", 4,
+      {"complete graph on four vertices",
+       4,
        {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {1, 2, 1}, {1, 3, 2}, {2, 3, 5}},
        "  Flow gain along basic cycles:\n  Comp. 1\n"
        "    - chord: 0 Fgain: 0\n    - chord: 1 Fgain: 4\n    - chord: 3 Fgain: 4\n\n"},
@@ -136,7 +145,8 @@ TEST(CycleDiagnostics, MakeCycleConsistent) {
       // Gain -3 over 3 entries: delta 1, added along the walk, taken away
       // against it.
       {"gain -3", {{0, 1, 1}, {1, 2, 2}, {0, 2, 6}}, {2, 3, 5}},
-      {"gain 7 around a directed triangle", {{0, 1, 1}, {1, 2, 2}, {2, 0, 4}},
+      {"gain 7 around a directed triangle",
+       {{0, 1, 1}, {1, 2, 2}, {2, 0, 4}},
        {1 - 7.0 / 3, 2 - 7.0 / 3, 4 - 7.0 / 3}},
   };
   for (const auto& c : cases) {

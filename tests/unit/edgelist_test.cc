@@ -91,7 +91,8 @@ TEST(Edgelist, ChecksPrintTheirMessageAndStop) {
     std::string err;
   };
   const Case cases[] = {
-      {"unnamed", [] {
+      {"unnamed",
+       [] {
          Edgelist e = makeList({0}, {1}, {1});
          e.setName("");
          e.checkEdgelist();
@@ -99,17 +100,27 @@ TEST(Edgelist, ChecksPrintTheirMessageAndStop) {
        "", "\n  Error! Edgelist name is undefined .... exiting\n\n"},
       {"no nodes", [] { Edgelist("P").checkEdgelist(); },
        "  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n", ""},
-      {"sizes", [] { makeList({0, 1}, {1}, {1.5, 2}).checkEdgelist(); },
+      {"sizes",
+       [] {
+         makeList({0, 1}, {1}, {1.5, 2}).checkEdgelist();
+       },
        "\nError! Wrong edge size. \n  Showing edges: (P)\n    idxin: {0,1} (size: 2)\n"
-       "   idxout: {1}\n       df: {1.5,2}\n", ""},
-      {"loop", [] { makeList({0, 2, 1}, {1, 2, 1}, {1, 1, 1}).checkEdgelist(); },
+       "   idxout: {1}\n       df: {1.5,2}\n",
+       ""},
+      {"loop",
+       [] {
+         makeList({0, 2, 1}, {1, 2, 1}, {1, 1, 1}).checkEdgelist();
+       },
        "  Loops are not allowed.\n  2 -> 2\n", ""},
       {"head index reported before an earlier tail index",
-       [] { makeList({0, 3}, {7, 1}, {1, 1}).checkIdxs(); },
+       [] {
+         makeList({0, 3}, {7, 1}, {1, 1}).checkIdxs();
+       },
        " \nInput error. Index to big! Should be less then 3\n   idx_in = 3 at position 1.\n\n", ""},
       {"negative tail", [] { makeList({0}, {-1}, {1}).checkIdxs(); },
        " \nInput error. Index to big! Should be less then 3\n"
-       "   idx_out = 18446744073709551615 at position 0.\n\n", ""},
+       "   idx_out = 18446744073709551615 at position 0.\n\n",
+       ""},
   };
   for (const Case& c : cases) {
     ChildResult r = runInChild(c.run);
@@ -250,10 +261,11 @@ TEST(EdgelistDisplay, JoinForms) {
   EXPECT_EQ(sjoin(std::set<int>{}, ','), "");
   EXPECT_EQ(sjoin(std::vector<std::string>{"x", "y"}, ','), "x,y");
   std::ostringstream out;
-  out << std::vector<double>{1, 2.5} << std::vector<double>{}
-      << std::vector<std::string>{"a", "b"};
+  out << std::vector<double>{1, 2.5} << std::vector<double>{} << std::vector<std::string>{"a", "b"};
   EXPECT_EQ(out.str(), "[1,2.5]\n[]\n[a,b]\n");
-  EXPECT_EQ(captureStdout([] { cprint(std::vector<double>{0.333333333, 1e6}, ","); }),
+  EXPECT_EQ(captureStdout([] {
+              cprint(std::vector<double>{0.333333333, 1e6}, ",");
+            }),
             "{0.333333,1e+06}");
 }
 

@@ -49,11 +49,13 @@ const Case kCases[] = {
     // 0-1-2-0
     {"triangle", 3, {{0, 1}, {1, 2}, {2, 0}}, {false, false, false}},
     // 0-1-2-0 and 2-3-4-2 joined at 2, and 4-5 hanging off
-    {"two triangles and a tail", 6,
+    {"two triangles and a tail",
+     6,
      {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 2}, {4, 5}},
      {false, false, false, false, false, false, true}},
     // 0-1-2-0 -- 3 -- 4-5-6-4: the two arcs between the triangles are bridges
-    {"dumbbell", 7,
+    {"dumbbell",
+     7,
      {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 4}},
      {false, false, false, true, true, false, false, false}},
     // two arcs between 0 and 1 (no aggregation) form a cycle; 1-2 does not

@@ -203,8 +203,7 @@ std::vector<AskRow> expectedAsk(const Explanation& e, const RandomProject& proje
     ask.push_back({e.components[c].ranking.front().name, anchor, "join"});
   // The alternatives in no comparison in the order of the vertex list.
   for (const std::string& name : project.vertices) {
-    if (std::find(project.isolated.begin(), project.isolated.end(), name) !=
-        project.isolated.end())
+    if (std::find(project.isolated.begin(), project.isolated.end(), name) != project.isolated.end())
       ask.push_back({name, anchor, "join"});
   }
   std::vector<std::pair<double, AskRow>> with_z;
@@ -212,8 +211,10 @@ std::vector<AskRow> expectedAsk(const Explanation& e, const RandomProject& proje
   for (const ComponentExplanation& c : e.components) {
     for (const OrderRow& row : c.order) {
       if (project.compared(row.upper, row.lower)) continue;
-      if (c.cycles == 0) without.push_back({-row.resistance, {row.upper, row.lower, "order"}});
-      else if (row.tied.value_or(false)) with_z.push_back({row.z, {row.upper, row.lower, "order"}});
+      if (c.cycles == 0)
+        without.push_back({-row.resistance, {row.upper, row.lower, "order"}});
+      else if (row.tied.value_or(false))
+        with_z.push_back({row.z, {row.upper, row.lower, "order"}});
     }
   }
   auto by = [](const auto& x, const auto& y) { return x.first < y.first; };
@@ -243,8 +244,8 @@ TEST(ExplainBruteForce, EveryQuantityAgreesWithRemovingOrChangingOneJudgment) {
   for (const Case& test : kCases) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
       std::mt19937 rng(seed);
-      const RandomProject project = randomProject(test.components, test.isolated, test.flownorm,
-                                                  0.4, rng);
+      const RandomProject project =
+          randomProject(test.components, test.isolated, test.flownorm, 0.4, rng);
       const std::string label = std::string(test.label) + " seed " + std::to_string(seed);
       ProjectFile file(project.text);
       const std::shared_ptr<Flow> flow = loadSolvedFlow(file.path());

@@ -43,13 +43,15 @@ TEST(Contrasts, ExactRouteMatchesOneSolvePerQuantity) {
       const int v = (u + 1 + any(rng) % (n - 1)) % n;
       const Eigen::VectorXd y = solver.solve(unitPair(n, u, v));
       const double r = y(u) - y(v);
-      EXPECT_NEAR(contrasts.resistance(u, v), r, 1e-10 * std::max(1.0, r)) << n << " " << u << " " << v;
+      EXPECT_NEAR(contrasts.resistance(u, v), r, 1e-10 * std::max(1.0, r))
+          << n << " " << u << " " << v;
       EXPECT_LT((contrasts.current(u, v) - y).cwiseAbs().maxCoeff(), 1e-9 * std::max(1.0, r))
           << n << " " << u << " " << v;
       Eigen::VectorXd centred = Eigen::VectorXd::Constant(n, -1.0 / n);
       centred(u) += 1.0;
       const double diagonal = solver.solve(centred)(u);
-      EXPECT_NEAR(contrasts.diagonal(u), diagonal, 1e-10 * std::max(1.0, diagonal)) << n << " " << u;
+      EXPECT_NEAR(contrasts.diagonal(u), diagonal, 1e-10 * std::max(1.0, diagonal))
+          << n << " " << u;
     }
   }
 }
@@ -75,7 +77,8 @@ TEST(Contrasts, LargestCurrentsOfAllPairsMatchOneScanPerPair) {
   // one replace it only when larger by more than the tie tolerance.
   std::mt19937 rng(13);
   std::vector<ComponentView> views;
-  for (int n : {2, 3, 64, 65, 66, 200, 301}) views.push_back(explain_testing::randomView(n, n / 2, 0.3, rng));
+  for (int n : {2, 3, 64, 65, 66, 200, 301})
+    views.push_back(explain_testing::randomView(n, n / 2, 0.3, rng));
   for (int n : {5, 8, 70}) views.push_back(ring(n));
   for (const ComponentView& view : views) {
     const int n = view.vertexCount();

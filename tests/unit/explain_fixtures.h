@@ -227,12 +227,15 @@ inline choice::ComponentView randomView(int n, int extra, double noise, std::mt1
   std::set<std::pair<int, int>> seen;
   auto add = [&](int t, int h) {
     if (t == h || !seen.insert({std::min(t, h), std::max(t, h)}).second) return;
-    view.arcs.push_back({t, h, value[h] - value[t] + noise * gauss(rng),
-                         static_cast<int>(view.arcs.size())});
+    view.arcs.push_back(
+        {t, h, value[h] - value[t] + noise * gauss(rng), static_cast<int>(view.arcs.size())});
   };
   for (int v = 1; v < n; ++v) {
     const int u = std::uniform_int_distribution<int>(0, v - 1)(rng);
-    if (rng() % 2) add(u, v); else add(v, u);
+    if (rng() % 2)
+      add(u, v);
+    else
+      add(v, u);
   }
   std::uniform_int_distribution<int> any(0, n - 1);
   for (int k = 0; k < extra; ++k) add(any(rng), any(rng));

@@ -35,7 +35,8 @@ TEST(ExplainOptions, AcceptedLines) {
       {{"-f", "p.txt"}, {"p.txt", 10, "", "", 100, 1, ""}},
       {{"--file=p.txt", "--top", "3"}, {"p.txt", 3, "", "", 100, 1, ""}},
       {{"-f", "p.txt", "--json", "-"}, {"p.txt", 10, "-", "", 100, 1, ""}},
-      {{"-f", "p.txt", "--json", "out.json", "--csv", "dir"}, {"p.txt", 10, "out.json", "dir", 100, 1, ""}},
+      {{"-f", "p.txt", "--json", "out.json", "--csv", "dir"},
+       {"p.txt", 10, "out.json", "dir", 100, 1, ""}},
       {{"-f", "p.txt", "--sketch", "7", "--seed", "18446744073709551615", "--top=0"},
        {"p.txt", 0, "", "", 7, 18446744073709551615ull, ""}},
   };
@@ -86,7 +87,9 @@ TEST(ExplainOptions, HtmlPage) {
       {{"-f", "p.txt", "--html=out/p.html", "--json", "-"}, "out/p.html", ""},
       {{"-f", "p.txt"}, "", ""},
       {{"-f", "p.txt", "--html="}, "", "choice-explain: --html needs a path"},
-      {{"-f", "p.txt", "--html"}, "", "choice-explain: Option " + quoted("html") + " is missing an argument"},
+      {{"-f", "p.txt", "--html"},
+       "",
+       "choice-explain: Option " + quoted("html") + " is missing an argument"},
   };
   for (const auto& c : cases) {
     const ExplainCommandLine line = parseWords(c.words);

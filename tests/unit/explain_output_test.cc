@@ -33,8 +33,14 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 // Names that need quoting or escaping somewhere: a quote, an apostrophe, a
 // backslash, bytes that are not UTF-8 (a lone 0xFF, a lead byte 0xC3 without
 // its continuation), valid UTF-8, and a control byte.
-const char* const kOddNames[] = {"q\"uote", "apo'strophe", "back\\slash", ("bad\xFF" "byte"),
-                                 "cut\xC3", "caf\xC3\xA9", "bell\x07"};
+const char* const kOddNames[] = {"q\"uote",
+                                 "apo'strophe",
+                                 "back\\slash",
+                                 ("bad\xFF"
+                                  "byte"),
+                                 "cut\xC3",
+                                 "caf\xC3\xA9",
+                                 "bell\x07"};
 
 // The project: the odd names in a cycle with a tail, and one alternative in
 // no comparison.
@@ -64,7 +70,11 @@ std::string utf8(const std::string& name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    const std::size_t length = c < 0x80         ? 1
+                               : (c >> 5) == 6  ? 2
+                               : (c >> 4) == 14 ? 3
+                               : (c >> 3) == 30 ? 4
+                                                : 0;
     bool valid = length > 0 && i + length <= name.size();
     for (std::size_t k = 1; valid && k < length; ++k)
       valid = (static_cast<unsigned char>(name[i + k]) >> 6) == 2;
@@ -99,10 +109,10 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
   std::vector<std::string> texts = {oddProject()};
   std::mt19937 rng(17);
   using explain_testing::Shape;
-  texts.push_back(explain_testing::randomProject(
-                      {{6, Shape::kDense}, {3, Shape::kTree}, {4, Shape::kComplete}}, 1, 1.0,
-                      0.4, rng)
-                      .text);
+  texts.push_back(
+      explain_testing::randomProject({{6, Shape::kDense}, {3, Shape::kTree}, {4, Shape::kComplete}},
+                                     1, 1.0, 0.4, rng)
+          .text);
   for (const std::string& text : texts) {
     const Explanation e = explainText(text);
     std::ostringstream out;
@@ -115,10 +125,10 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
     for (std::size_t c = 0; c < e.components.size(); ++c) {
       const Json& jc = doc["components"][c];
       const ComponentExplanation& ec = e.components[c];
-      EXPECT_EQ(keys(jc), (std::set<std::string>{"component", "alternative_count",
-                                                  "judgment_count", "cycles", "index_deg",
-                                                  "quantile05_deg", "quantile10_deg",
-                                                  "sigma_log2", "ranking", "judgments", "order"}));
+      EXPECT_EQ(keys(jc),
+                (std::set<std::string>{"component", "alternative_count", "judgment_count", "cycles",
+                                       "index_deg", "quantile05_deg", "quantile10_deg",
+                                       "sigma_log2", "ranking", "judgments", "order"}));
       EXPECT_EQ(jc["component"], ec.component);
       EXPECT_EQ(jc["alternative_count"], ec.alternative_count);
       EXPECT_EQ(jc["judgment_count"], ec.judgment_count);
@@ -131,7 +141,8 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       for (std::size_t i = 0; i < ec.ranking.size(); ++i) {
         const Json& j = jc["ranking"][i];
         const RankRow& r = ec.ranking[i];
-        EXPECT_EQ(keys(j), (std::set<std::string>{"name", "weight", "potential", "potential_ci95"}));
+        EXPECT_EQ(keys(j),
+                  (std::set<std::string>{"name", "weight", "potential", "potential_ci95"}));
         EXPECT_EQ(j["name"], utf8(r.name));
         expectNumber(j["weight"], r.weight, "weight");
         expectNumber(j["potential"], r.potential, "potential");
@@ -146,10 +157,10 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       for (std::size_t i = 0; i < ec.judgments.size(); ++i) {
         const Json& j = jc["judgments"][i];
         const JudgmentRow& r = ec.judgments[i];
-        EXPECT_EQ(keys(j), (std::set<std::string>{"a", "b", "stated", "fitted", "implied",
-                                                   "residual_log2", "leverage",
-                                                   "deleted_residual_log2", "index_if_fixed_deg",
-                                                   "unchecked", "exact"}));
+        EXPECT_EQ(keys(j),
+                  (std::set<std::string>{"a", "b", "stated", "fitted", "implied", "residual_log2",
+                                         "leverage", "deleted_residual_log2", "index_if_fixed_deg",
+                                         "unchecked", "exact"}));
         EXPECT_EQ(j["a"], utf8(r.a));
         EXPECT_EQ(j["b"], utf8(r.b));
         expectNumber(j["stated"], r.stated, "stated");
@@ -166,9 +177,9 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       for (std::size_t i = 0; i < ec.order.size(); ++i) {
         const Json& j = jc["order"][i];
         const OrderRow& r = ec.order[i];
-        EXPECT_EQ(keys(j), (std::set<std::string>{"upper", "lower", "ratio", "z", "ratio_ci95",
-                                                   "tied", "swap", "min_total_change_log2",
-                                                   "exact"}));
+        EXPECT_EQ(keys(j),
+                  (std::set<std::string>{"upper", "lower", "ratio", "z", "ratio_ci95", "tied",
+                                         "swap", "min_total_change_log2", "exact"}));
         EXPECT_EQ(j["upper"], utf8(r.upper));
         EXPECT_EQ(j["lower"], utf8(r.lower));
         expectNumber(j["ratio"], r.ratio, "ratio");
@@ -204,8 +215,9 @@ TEST(ExplainJson, OddNamesReadBackAsWritten) {
   std::set<std::string> names;
   for (const Json& row : doc["components"][0]["ranking"]) names.insert(row["name"]);
   EXPECT_EQ(names, (std::set<std::string>{"q\"uote", "apo'strophe", "back\\slash",
-                                          "bad\xEF\xBF\xBD" "byte", "cut\xEF\xBF\xBD",
-                                          "caf\xC3\xA9", "bell\x07"}));
+                                          "bad\xEF\xBF\xBD"
+                                          "byte",
+                                          "cut\xEF\xBF\xBD", "caf\xC3\xA9", "bell\x07"}));
   EXPECT_EQ(doc["project"], "Odd\"quoted\"project");
   EXPECT_EQ(doc["ask"][0]["a"], "alone");
 }

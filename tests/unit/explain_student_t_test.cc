@@ -39,7 +39,8 @@ TEST(StudentT, QuantilesMatchClosedForms) {
   const double probabilities[] = {0.6, 0.9, 0.975, 0.995, 0.9999};
   for (double p : probabilities) {
     // nu = 1: tan(pi (p - 1/2)); nu = 2: (2p - 1) sqrt(2 / (4 p (1 - p))).
-    EXPECT_NEAR(studentTQuantile(p, 1), std::tan(kPi * (p - 0.5)), 1e-10 * std::tan(kPi * (p - 0.5)))
+    EXPECT_NEAR(studentTQuantile(p, 1), std::tan(kPi * (p - 0.5)),
+                1e-10 * std::tan(kPi * (p - 0.5)))
         << p;
     const double two = (2 * p - 1) * std::sqrt(2.0 / (4 * p * (1 - p)));
     EXPECT_NEAR(studentTQuantile(p, 2), two, 1e-11 * two) << p;
@@ -52,7 +53,7 @@ TEST(StudentT, QuantilesMatchPrintedTables) {
   const struct {
     double nu;
     double t;
-  } table[] = {{3, 3.182}, {4, 2.776}, {5, 2.571}, {7, 2.365}, {10, 2.228},
+  } table[] = {{3, 3.182},  {4, 2.776},  {5, 2.571},  {7, 2.365},  {10, 2.228},
                {15, 2.131}, {20, 2.086}, {30, 2.042}, {60, 2.000}, {120, 1.980}};
   for (const auto& row : table) {
     EXPECT_NEAR(studentTQuantile(0.975, row.nu), row.t, 5e-4) << "nu " << row.nu;

@@ -55,8 +55,7 @@ TEST(ExtremeValues, RepeatedRatiosBeyondTheRangeOfADouble) {
        repeated(1, "4:1", repeated(1, "-2:1", repeated(1100, "1:2"))), 2.0},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(pairFlow(c.statements), c.flow, 1e-9 * std::max(1.0, std::fabs(c.flow)))
-        << c.input;
+    EXPECT_NEAR(pairFlow(c.statements), c.flow, 1e-9 * std::max(1.0, std::fabs(c.flow))) << c.input;
   }
 }
 
@@ -89,8 +88,8 @@ TEST(ExtremeValues, NormalizeTwiceToAVeryLargeOrSmallTarget) {
 TEST(ExtremeValues, InconsistencyIndexDoesNotDependOnTheScaleOfTheFlow) {
   // u->v 1, v->w 1, u->w 0: 54.74 at every scale; consistent flows give 0.
   for (double scale : {1.0, 1e-300, 1e-160, 1e160, 1e300}) {
-    auto triangle = testing_flow::solvedFlow(
-        3, {{0, 1, scale}, {1, 2, scale}, {0, 2, 0.0}}, "undef");
+    auto triangle =
+        testing_flow::solvedFlow(3, {{0, 1, scale}, {1, 2, scale}, {0, 2, 0.0}}, "undef");
     EXPECT_EQ(triangle->getIncIdx().at(1), 54.74) << scale;
     auto path = testing_flow::solvedFlow(3, {{0, 1, scale}, {1, 2, 3 * scale}}, "sum");
     EXPECT_EQ(path->getIncIdx().at(1), 0.0) << scale;

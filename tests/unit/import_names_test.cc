@@ -113,8 +113,12 @@ TEST(ImportNames, WhiteSpaceBecomesOneUnderscore) {
     const char* raw;
     const char* clean;
   } cases[] = {
-      {"Option 1", "Option_1"}, {"  Option \t 1 ", "Option_1"}, {"a\nb\r\nc", "a_b_c"},
-      {"A", "A"},               {" ", ""},                      {"", ""},
+      {"Option 1", "Option_1"},
+      {"  Option \t 1 ", "Option_1"},
+      {"a\nb\r\nc", "a_b_c"},
+      {"A", "A"},
+      {" ", ""},
+      {"", ""},
       {"x\vy\fz", "x_y_z"},
   };
   for (const auto& c : cases) EXPECT_EQ(choice::cleanName(c.raw), c.clean) << c.raw;

@@ -92,8 +92,7 @@ TEST(MatrixReader, FaultsNameTheirPlace) {
       {",A,\nA,1,\n", "m.csv, row 1, column 3 (C1): the column has no name"},
       {",A,B,A\nA,1,,\nB,,1,\nA,,,1\n",
        "m.csv, row 1, column 4 (D1): the name 'A' is given twice (also in column 2)"},
-      {",A,B\nA,1,2\nB,1\n",
-       "m.csv, row 3, column 3 (C3): the row has 2 fields, the first row 3"},
+      {",A,B\nA,1,2\nB,1\n", "m.csv, row 3, column 3 (C3): the row has 2 fields, the first row 3"},
       {",A,B\nA,1,2,\nB,,1\n",
        "m.csv, row 2, column 4 (D2): the row has 4 fields, the first row 3"},
       {",A,B\nB,1,2\nA,,1\n",
@@ -188,16 +187,16 @@ TEST(TableReader, FaultsNameTheirPlace) {
        "(a,b,value_a,value_b), besides a column headed 'judge'; this row has 2 fields (a matrix "
        "names the same alternatives along its first row and its first column; --matrix reads "
        "the file as a matrix)"},
-      {"A,B,2\nB,C\n",
-       "t.csv, row 2, column 3 (C2): the row has 2 fields, the first row 3"},
+      {"A,B,2\nB,C\n", "t.csv, row 2, column 3 (C2): the row has 2 fields, the first row 3"},
       {"A,B,2\nB,C,x\n",
        "t.csv, row 2, column 3 (C2): 'x' is not a number (a ratio is a decimal such as 0.25 or "
        "a fraction such as 1/3; blank or NA stands for a pair not compared)"},
       {"A,B,0\n",
        "t.csv, row 1, column 3 (C1): '0' is not a positive number (a ratio says how many times "
        "one alternative is worth the other)"},
-      {"A,B,3,\n", "t.csv, row 1, column 4 (D1): the value is blank while the row's other value "
-                   "is given"},
+      {"A,B,3,\n",
+       "t.csv, row 1, column 4 (D1): the value is blank while the row's other value "
+       "is given"},
       {"A,A,2\n", "t.csv, row 1, column 2 (B1): the row compares 'A' with itself"},
       {"judge,a,b,ratio\n,A,B,2\n", "t.csv, row 2, column 1 (A2): the judge is blank"},
       {"A,,2\n", "t.csv, row 1, column 2 (B1): an alternative's name is empty"},

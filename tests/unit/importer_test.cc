@@ -21,9 +21,9 @@
 namespace choice {
 namespace {
 
+using choice::importComparisons;
 using choice::ImportRequest;
 using choice::InputText;
-using choice::importComparisons;
 
 // A reciprocal matrix on the alternatives A0, A1, ...: entries of the
 // 1-9 scale above the diagonal, their reciprocals written as fractions
@@ -84,8 +84,7 @@ std::vector<double> leastSquaresWeights(const Matrix& m) {
       b(j) -= f;
     }
   }
-  const Eigen::VectorXd x =
-      laplacian.bottomRightCorner(n - 1, n - 1).ldlt().solve(b.tail(n - 1));
+  const Eigen::VectorXd x = laplacian.bottomRightCorner(n - 1, n - 1).ldlt().solve(b.tail(n - 1));
   std::vector<double> w(n, 1.0);
   double sum = 1.0;
   for (int i = 1; i < n; ++i) sum += (w[i] = std::exp2(x(i - 1)));
@@ -137,10 +136,9 @@ TEST(Importer, IncompleteMatricesGiveTheLeastSquaresWeights) {
 // Three judges' matrices: each pair's ratio in the project is the geometric
 // mean of the judges who compared it.
 TEST(Importer, SeveralMatricesAreCombinedPerPair) {
-  const std::vector<InputText> inputs = {
-      {"ann.csv", ",A,B,C\nA,1,2,4\nB,,1,2\nC,,,1\n"},
-      {"bob.csv", ",A,B,C\nA,1,8,\nB,,1,\nC,,,1\n"},
-      {"carl.csv", ",A,C\nA,1,1/4\nC,,1\n"}};
+  const std::vector<InputText> inputs = {{"ann.csv", ",A,B,C\nA,1,2,4\nB,,1,2\nC,,,1\n"},
+                                         {"bob.csv", ",A,B,C\nA,1,8,\nB,,1,\nC,,,1\n"},
+                                         {"carl.csv", ",A,C\nA,1,1/4\nC,,1\n"}};
   ImportRequest request;
   request.report = true;
   const choice::ImportResult result = importComparisons(inputs, request);
@@ -161,8 +159,8 @@ TEST(Importer, SeveralMatricesAreCombinedPerPair) {
 TEST(Importer, NotesAndNames) {
   ImportRequest request;
   request.renames = {{"Data base", "DB"}};
-  const choice::ImportResult result = importComparisons(
-      {{"dir/my ranking.csv", "a,b,ratio\nOption 1,Data base,2\n"}}, request);
+  const choice::ImportResult result =
+      importComparisons({{"dir/my ranking.csv", "a,b,ratio\nOption 1,Data base,2\n"}}, request);
   EXPECT_EQ(result.notes,
             (std::vector<std::string>{
                 "the project name 'my ranking' is written my_ranking (white space in names "
@@ -189,29 +187,34 @@ TEST(Importer, FaultsOfTheWholeRun) {
     ImportRequest request;
     const char* message;
   } cases[] = {
-      {{{"t.csv", "A,B,2\n"}}, unusedRename,
-       "--rename 'Zed=Z': no alternative is named 'Zed'"},
-      {{{"m.csv", ",A,B\nA,1,\nB,,1\n"}}, ImportRequest(),
+      {{{"t.csv", "A,B,2\n"}}, unusedRename, "--rename 'Zed=Z': no alternative is named 'Zed'"},
+      {{{"m.csv", ",A,B\nA,1,\nB,,1\n"}},
+       ImportRequest(),
        "m.csv: no pair of alternatives is compared (every comparison is blank)"},
-      {{{"t.csv", "A,B,2\n"}}, keywordName,
+      {{{"t.csv", "A,B,2\n"}},
+       keywordName,
        "the project name 'Rankings by name' (given with --name) holds 'name', a keyword of the "
        "project format (choice would answer \"missing ';' at the end of line\"); choose another "
        "one with --name NAME"},
-      {{{"names.csv", "A,B,2\n"}}, ImportRequest(),
+      {{{"names.csv", "A,B,2\n"}},
+       ImportRequest(),
        "the project name 'names' (the base name of names.csv) holds 'name', a keyword of the "
        "project format (choice would answer \"missing ';' at the end of line\"); choose another "
        "one with --name NAME"},
       // Names that become equal across two files.
-      {{{"a.csv", "Option 1,B,2\n"}, {"b.csv", "Option_1,B,3\n"}}, ImportRequest(),
+      {{{"a.csv", "Option 1,B,2\n"}, {"b.csv", "Option_1,B,3\n"}},
+       ImportRequest(),
        "b.csv, row 1, column 1 (A1): the names 'Option 1' (a.csv, row 1, column 1 (A1)) and "
        "'Option_1' would both be written 'Option_1'; tell them apart with --rename "
        "'Option_1=NEW'"},
       // A matrix of four read as a table: no hint at matrices when the
       // form was forced.
-      {{{"m.csv", ",A,B,C,D\nA,1,2,3,4\nB,,1,4,\nC,,,1,\nD,,,,1\n"}}, forcedTable,
+      {{{"m.csv", ",A,B,C,D\nA,1,2,3,4\nB,,1,4,\nC,,,1,\nD,,,,1\n"}},
+       forcedTable,
        "m.csv, row 1: a table row holds a, b and a ratio (a,b,ratio) or a, b and their values "
        "(a,b,value_a,value_b), besides a column headed 'judge'; this row has 5 fields"},
-      {{{"t.csv", "a,b,ratio\nA,B,2\n"}}, forcedMatrix,
+      {{{"t.csv", "a,b,ratio\nA,B,2\n"}},
+       forcedMatrix,
        "t.csv, row 2, column 1 (A2): the row is named 'A', but column 2 is named 'b' (a matrix "
        "names the alternatives in the same order along its first row and its first column)"},
   };
@@ -232,10 +235,12 @@ TEST(ImportFiles, ReadAndWriteFaults) {
     const char* path;
     const char* message;
   } cases[] = {
-      {"/dev/zero", "/dev/zero: the file is larger than 1 MiB, more than any comparison matrix "
-                    "needs"},
-      {"/nonexistent/m.csv", "/nonexistent/m.csv: the file cannot be opened (No such file or "
-                             "directory)"},
+      {"/dev/zero",
+       "/dev/zero: the file is larger than 1 MiB, more than any comparison matrix "
+       "needs"},
+      {"/nonexistent/m.csv",
+       "/nonexistent/m.csv: the file cannot be opened (No such file or "
+       "directory)"},
       {"/", "/: this is a directory, not a CSV file"},
   };
   for (const auto& c : cases) {
@@ -250,8 +255,9 @@ TEST(ImportFiles, ReadAndWriteFaults) {
     choice::writeOutputFile("/nonexistent/p.txt", "#!\n");
     ADD_FAILURE() << "written";
   } catch (const choice::ImportError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/p.txt: the output file cannot be opened (No such file "
-                           "or directory)");
+    EXPECT_STREQ(e.what(),
+                 "/nonexistent/p.txt: the output file cannot be opened (No such file "
+                 "or directory)");
   }
   try {
     choice::writeOutputFile("/dev/full", "#!\n");

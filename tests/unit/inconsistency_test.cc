@@ -15,8 +15,8 @@ namespace {
 
 using testing_flow::Arc;
 using testing_flow::randomComponent;
-using testing_flow::SolveProbe;
 using testing_flow::solvedFlow;
+using testing_flow::SolveProbe;
 
 TEST(Inconsistency, IndexOfSmallFlows) {
   struct {
@@ -33,7 +33,8 @@ TEST(Inconsistency, IndexOfSmallFlows) {
       {"inconsistent triangle, Laplace", 3, {{0, 1, 1.0}, {1, 2, 1.0}, {0, 2, 0.0}}, 54.74},
   };
   for (const auto& c : cases) {
-    const std::string method = std::string(c.name).find("Laplace") == std::string::npos ? "sum" : "undef";
+    const std::string method =
+        std::string(c.name).find("Laplace") == std::string::npos ? "sum" : "undef";
     auto flow = solvedFlow(c.n, c.arcs, method);
     EXPECT_EQ(flow->getIncIdx().at(1), c.index) << c.name;
     // Computed again from the potentials the solve stored.
@@ -67,10 +68,10 @@ TEST(Inconsistency, QuantileTables) {
     int n;
     double q05;
     double q10;
-  } cases[] = {{3, 0.0, 0.0},     {4, 5.32, 7.65},   {5, 9.9, 11.75},   {6, 12.7, 14.25},
-               {7, 14.68, 16.01}, {8, 16.13, 17.3},  {9, 17.23, 18.29}, {10, 18.03, 19.0},
+  } cases[] = {{3, 0.0, 0.0},      {4, 5.32, 7.65},   {5, 9.9, 11.75},    {6, 12.7, 14.25},
+               {7, 14.68, 16.01},  {8, 16.13, 17.3},  {9, 17.23, 18.29},  {10, 18.03, 19.0},
                {11, 18.78, 19.67}, {12, 19.3, 20.13}, {13, 19.79, 20.57}, {14, 20.2, 20.95},
-               {15, 20.55, 21.25}, {16, 0.0, 0.0},    {0, 0.0, 0.0},     {-4, 0.0, 0.0}};
+               {15, 20.55, 21.25}, {16, 0.0, 0.0},    {0, 0.0, 0.0},      {-4, 0.0, 0.0}};
   for (const auto& c : cases) {
     EXPECT_EQ(flow.getIncIdx_05(c.n), c.q05) << c.n;
     EXPECT_EQ(flow.getIncIdx_10(c.n), c.q10) << c.n;

@@ -32,8 +32,8 @@ AgreementReport agreement(std::size_t alternatives, const std::vector<std::strin
                           const std::vector<Judgment>& judgments) {
   AgreementReport report;
   // The library's solver must print nothing on the way.
-  const std::string printed = captureStdout(
-      [&] { report = choice::judgeAgreement(alternatives, judges, judgments); });
+  const std::string printed =
+      captureStdout([&] { report = choice::judgeAgreement(alternatives, judges, judgments); });
   EXPECT_EQ(printed, "");
   return report;
 }

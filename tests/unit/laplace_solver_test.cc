@@ -184,7 +184,8 @@ TEST(LaplaceSolver, SparseLaplacianHasTheStructureAndValuesOfTheSummedEntries) {
   }
   // A large random component as well.
   const ComponentView view = randomView(3000, 20000, rng);
-  const Eigen::SparseMatrix<double> difference = sparseLaplacian(view) - laplacianFromTriplets(view);
+  const Eigen::SparseMatrix<double> difference =
+      sparseLaplacian(view) - laplacianFromTriplets(view);
   EXPECT_EQ(difference.norm(), 0.0);
   EXPECT_EQ(sparseLaplacian(view).nonZeros(), laplacianFromTriplets(view).nonZeros());
 }

@@ -26,8 +26,8 @@ namespace {
 using testing_flow::Arc;
 using testing_flow::buildSolveFlow;
 using testing_flow::randomComponent;
-using testing_flow::SolveProbe;
 using testing_flow::solvedFlow;
+using testing_flow::SolveProbe;
 
 // Restores the dense/sparse limit when a test ends.
 class LimitGuard {
@@ -94,8 +94,8 @@ TEST(LaplaceSolver, ConsistentFlowsAreReproducedByBothSolvers) {
     int n;
     int extra;
   } shapes[] = {
-      {"path-like tree", 12, 0},      // a tree: every flow is consistent
-      {"tree of 300", 300, 0},        // sparse solve: factorisation
+      {"path-like tree", 12, 0},  // a tree: every flow is consistent
+      {"tree of 300", 300, 0},    // sparse solve: factorisation
       {"cycles", 9, 6},
       {"dense random", 40, 300},
       {"dense random of 300", 300, 3000},  // sparse solve: conjugate gradients
@@ -157,7 +157,7 @@ TEST(LaplaceSolver, DenseAndSparseSolversPrintTheSameReports) {
     double noise;
     int components;
   } cases[] = {
-      {k - 1, 0, 0.5, 1},     {k, k / 8, 0.5, 1},     {k + 1, 0, 0.0, 1},
+      {k - 1, 0, 0.5, 1},      {k, k / 8, 0.5, 1},      {k + 1, 0, 0.0, 1},
       {k + 1, 10 * k, 1.0, 1}, {k + 20, 2 * k, 0.3, 1}, {k + 50, k / 5, 2.0, 2},
       {2 * k, 30 * k, 1.0, 1}, {k + 3, 3, 0.7, 3},
   };
@@ -259,8 +259,8 @@ TEST(SparseLaplace, ConjugateGradientsAsEigensOwn) {
     for (int v = 5; v < n; v += 5) arcs.push_back({0, v, 0.25 * (v % 9) - 1.0});
     const Eigen::SparseMatrix<double> l = laplacianOf(n, arcs);
     const Eigen::VectorXd b = divergenceOf(n, arcs);
-    const std::string where = std::to_string(n) + " vertices, " +
-                              std::to_string(l.nonZeros()) + " nonzeros";
+    const std::string where =
+        std::to_string(n) + " vertices, " + std::to_string(l.nonZeros()) + " nonzeros";
 
     choice::SparseLaplace sparse(l);
     const choice::SparseLaplaceResult r = sparse.solve(b, choice::SparseStep::kJacobi);

@@ -44,20 +44,36 @@ TEST(Loaders, ValidStatementsAreStored) {
   } cases[] = {
       {std::string(kHead) + "vertices: {A, B, C};\nratio: {A:B = 2:1};\nratio: {B:C = 3:1};\n"
                             "flownorm: {1};",
-       "choice", "P", {"A", "B", "C"}, {{"A:B", "2:1"}, {"B:C", "3:1"}}, 1.0},
-      {"#!\ninterface: {other};\nname : {My Project};\nbase: {3};", "other", "MyProject", {},
-       {}, 0.0},
+       "choice",
+       "P",
+       {"A", "B", "C"},
+       {{"A:B", "2:1"}, {"B:C", "3:1"}},
+       1.0},
+      {"#!\ninterface: {other};\nname : {My Project};\nbase: {3};",
+       "other",
+       "MyProject",
+       {},
+       {},
+       0.0},
       {"#!\ninterface: {a};\ninterface: {b};\nname: {x};\nname: {y};", "b", "y", {}, {}, 0.0},
       // Pieces after the second '=' are dropped; the sides keep their order.
       {std::string(kHead) + "vertices: {a,b};\nratio: {b:a=1:2=9};\nratio: {a:b=3:1};\n"
                             "ratio: {a:b=5:1};",
-       "choice", "P", {"a", "b"}, {{"a:b", "3:1"}, {"a:b", "5:1"}, {"b:a", "1:2"}}, 0.0},
+       "choice",
+       "P",
+       {"a", "b"},
+       {{"a:b", "3:1"}, {"a:b", "5:1"}, {"b:a", "1:2"}},
+       0.0},
       {std::string(kHead) + "flownorm: {-1};", "choice", "P", {}, {}, -1.0},
       {std::string(kHead) + "flownorm: {0.5x};", "choice", "P", {}, {}, 0.5},
       {std::string(kHead) + "flownorm: {1e-3};flownorm: {2};", "choice", "P", {}, {}, 2.0},
       {std::string(kHead) + "vertices: {};", "choice", "P", {}, {}, 0.0},
-      {std::string(kHead) + "vertices: {a,,b};ratio: {a=7};", "choice", "P", {"a", "", "b"},
-       {{"a", "7"}}, 0.0},
+      {std::string(kHead) + "vertices: {a,,b};ratio: {a=7};",
+       "choice",
+       "P",
+       {"a", "", "b"},
+       {{"a", "7"}},
+       0.0},
   };
   for (const auto& c : cases) {
     Project p;
@@ -190,12 +206,12 @@ TEST(TwoCores, TheSecondPieceStartsAfterALineThatEndsAStatement) {
     std::string text;
     std::size_t second;
   } cases[] = {
-      {"#!\nab;\ncd;\nef;\n", 11},       // the line at the middle (7) ends a statement
-      {"#!\nab;\ncd;\r\t\nef;\n", 13},  // carriage returns and tabs are dropped
+      {"#!\nab;\ncd;\nef;\n", 11},         // the line at the middle (7) ends a statement
+      {"#!\nab;\ncd;\r\t\nef;\n", 13},     // carriage returns and tabs are dropped
       {"#!\nab;\ncd;#;\nef;\ngh;\n", 17},  // a comment could hide the ';'
       {"#!\nab;\ncd;x\nef;\ngh;\n", 16},   // "x" begins a statement
       {"#!\nab\ncd;\n", 0},                // nothing follows the only such line
-      {"#!;\nab;", 0},                      // only the first line would do
+      {"#!;\nab;", 0},                     // only the first line would do
       {"#!", 0},
       {"", 0},
   };
@@ -239,8 +255,9 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
   } cases[] = {
       {"", ""},
       {"", "base: {1};\n# a comment\n"},  // passed over by the second thread
-      {"", "base: {1};\n;;\n"},             // empty statements fail their check
-      {"vertices: {e};\n", "vertices: {f};\nratio: {e:f = 1:3};\n"},  // a ratio after another keyword
+      {"", "base: {1};\n;;\n"},           // empty statements fail their check
+      {"vertices: {e};\n",
+       "vertices: {f};\nratio: {e:f = 1:3};\n"},  // a ratio after another keyword
       {"ratio: {e:f = 2:1};\n", "flownorm: {1};\nbase: {2};\n"},
       // Faults: the first in the file is reported, checks of all lines before any load.
       {"", "ratio: {a:b = 2:1}\n"},
@@ -341,8 +358,7 @@ TEST(ShowMMap, TitleAndKeyFields) {
   const Ratios m{{"a:b", "1:3"}, {"a:b", "2:1"}};
   EXPECT_EQ(captureStdout([&] { showMMap(m, "show input", 0, 2); }),
             "show input::\na:b => 1:3 2:1 \n");
-  EXPECT_EQ(captureStdout([&] { showMMap(m, "t", 5, 1); }),
-            "     t::\n  a:b => 1:3 2:1 \n");
+  EXPECT_EQ(captureStdout([&] { showMMap(m, "t", 5, 1); }), "     t::\n  a:b => 1:3 2:1 \n");
   EXPECT_EQ(captureStdout([&] { showMMap(Ratios{}, "t", 0, 2); }), " t::\n");
 }
 

@@ -159,7 +159,8 @@ TEST(CheckPairBudget, StopsRunsThatWouldNotFit) {
        "    - this process may use about 4.3 GB (address-space limit)\n"},
   };
   for (const auto& c : cases) {
-    const ChildResult r = runInChild([&c] { choice::checkPairBudget(c.count, c.limit, std::cout); });
+    const ChildResult r =
+        runInChild([&c] { choice::checkPairBudget(c.count, c.limit, std::cout); });
     ASSERT_TRUE(r.exited) << c.what;
     EXPECT_EQ(r.status, c.message == nullptr ? 99 : 0) << c.what;
     EXPECT_EQ(r.out, c.message == nullptr ? "" : c.message) << c.what;
@@ -170,8 +171,9 @@ TEST(CheckPairBudget, StopsRunsThatWouldNotFit) {
 TEST(CheckPairBudget, AnEstimateEqualToTheLimitFits) {
   const PairCount count{1999000, 1999000, 123456};
   const std::uint64_t need = choice::runMemoryEstimate(count);
-  const ChildResult fits = runInChild(
-      [&] { choice::checkPairBudget(count, {need, MemoryLimitSource::kAddressSpace}, std::cout); });
+  const ChildResult fits = runInChild([&] {
+    choice::checkPairBudget(count, {need, MemoryLimitSource::kAddressSpace}, std::cout);
+  });
   EXPECT_EQ(fits.status, 99);
   EXPECT_EQ(fits.out, "");
   const ChildResult over = runInChild([&] {
@@ -210,7 +212,8 @@ TEST(StopOutOfMemory, WritesTheMessageAndEndsWithStatusZero) {
   ASSERT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("\n  Not enough memory to finish the run\n"
-                        "    - this process may use about ", 0),
+                        "    - this process may use about ",
+                        0),
             0u)
       << r.out;
   EXPECT_EQ(r.out.back(), '\n');

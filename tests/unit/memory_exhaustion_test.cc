@@ -21,7 +21,6 @@
 #error "CHOICE_PROGRAM must name the program under test"
 #endif
 
-
 namespace {
 
 // Statements over different names (s<k>a<i>, padded with 'x' to at least
@@ -101,11 +100,10 @@ TEST_F(ProgramMemory, RefusesPairsBeyondTheAddressSpaceLimit) {
        "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"},
       {"20 statements of 1,000 alternatives over different names", 20, 1000, 0, 1,
        "  Too many comparisons: 9990000 pairs would need about 2.9 GB of memory\n"},
-      {"one statement of 20,000 alternatives given three times: its pairs are kept once", 1,
-       20000, 0, 3,
-       "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"},
-      {"2,000 alternatives with names of 200 characters (short names would fit)", 1, 2000, 200,
-       1, "  Too many comparisons: 1999000 pairs would need about 1.5 GB of memory\n"},
+      {"one statement of 20,000 alternatives given three times: its pairs are kept once", 1, 20000,
+       0, 3, "  Too many comparisons: 199990000 pairs would need about 58 GB of memory\n"},
+      {"2,000 alternatives with names of 200 characters (short names would fit)", 1, 2000, 200, 1,
+       "  Too many comparisons: 1999000 pairs would need about 1.5 GB of memory\n"},
   };
   for (const auto& c : cases) {
     const std::string path = write(project(c.statements, c.n, c.width, c.repeats));
@@ -209,7 +207,7 @@ TEST_F(ProgramMemory, TheDirectRouteCountsEveryPairOfEveryStatement) {
             "    - this process may use about 1.1 GB (address-space limit)\n");
   const ChildResult aggregated = underLimit(false);
   EXPECT_EQ(aggregated.status, 99);  // loaded and returned
-  EXPECT_EQ(aggregated.out, "\n");  // what the aggregation prints
+  EXPECT_EQ(aggregated.out, "\n");   // what the aggregation prints
 }
 
 }  // namespace

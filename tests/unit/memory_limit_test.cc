@@ -92,15 +92,13 @@ TEST(ControlGroupLimit, FindsTheSmallestLimitOfTheGroupAndTheGroupsAboveIt) {
        268435456},
       {"version 2 mounted from a group below the root of the hierarchy",
        {{"/proc/self/cgroup", "0::/docker/abc/job\n"},
-        {"/proc/self/mountinfo",
-         "40 30 0:23 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"},
+        {"/proc/self/mountinfo", "40 30 0:23 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"},
         {"/sys/fs/cgroup/job/memory.max", "max\n"},
         {"/sys/fs/cgroup/memory.max", "104857600\n"}},
        104857600},
       {"a group outside the mount's part of the tree",
        {{"/proc/self/cgroup", "0::/other/job\n"},
-        {"/proc/self/mountinfo",
-         "40 30 0:23 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"},
+        {"/proc/self/mountinfo", "40 30 0:23 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"},
         {"/sys/fs/cgroup/memory.max", "104857600\n"},
         {"/sys/fs/cgroup/other/job/memory.max", "1\n"}},
        std::nullopt},
@@ -112,8 +110,7 @@ TEST(ControlGroupLimit, FindsTheSmallestLimitOfTheGroupAndTheGroupsAboveIt) {
       {"version 1: the memory controller's hierarchy, an enclosing group binds",
        {{"/proc/self/cgroup", "5:cpu,cpuacct:/job\n4:memory:/process_api/abc\n0::/\n"},
         {"/proc/self/mountinfo", std::string(kRootMount) + kCpuMount + kMemoryMount},
-        {"/sys/fs/cgroup/memory/process_api/abc/memory.limit_in_bytes",
-         "9223372036854771712\n"},
+        {"/sys/fs/cgroup/memory/process_api/abc/memory.limit_in_bytes", "9223372036854771712\n"},
         {"/sys/fs/cgroup/memory/process_api/memory.limit_in_bytes", "1073741824\n"},
         {"/sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n"},
         {"/sys/fs/cgroup/cpu/job/memory.limit_in_bytes", "1\n"}},  // not the memory hierarchy
@@ -153,7 +150,6 @@ TEST(ControlGroupLimit, FindsTheSmallestLimitOfTheGroupAndTheGroupsAboveIt) {
   };
   for (const auto& c : cases) EXPECT_EQ(controlGroupMemoryLimit(over(c.files)), c.limit) << c.what;
 }
-
 
 TEST(ProcessMemoryLimit, TakesAResourceLimitBelowEverythingElse) {
 #ifdef CHOICE_TEST_SANITIZED

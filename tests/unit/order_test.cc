@@ -11,8 +11,8 @@ using namespace choice;
 namespace {
 
 using testing_flow::buildSolveFlow;
-using testing_flow::SolveProbe;
 using testing_flow::solvedFlow;
+using testing_flow::SolveProbe;
 
 TEST(OrderTests, AConsistentFlowPassesBoth) {
   auto flow = solvedFlow(4, {{0, 1, 1.0}, {1, 2, 0.5}, {3, 2, 2.0}}, "undef");

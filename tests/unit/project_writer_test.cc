@@ -70,9 +70,7 @@ TEST(ProjectWriter, TheReaderReadsBackNamesAndRatios) {
   EXPECT_EQ(back.projectName, "Team");
   EXPECT_EQ(back.names, (std::vector<std::string>{"Option_1", "DB", "C"}));
   const std::map<std::pair<std::string, std::string>, double> ratios = {
-      {{"Option_1", "DB"}, 2.4494897427831779},
-      {{"Option_1", "C"}, 1.0 / 3.0},
-      {{"DB", "C"}, 0.2}};
+      {{"Option_1", "DB"}, 2.4494897427831779}, {{"Option_1", "C"}, 1.0 / 3.0}, {{"DB", "C"}, 0.2}};
   EXPECT_EQ(back.ratios, ratios);
 }
 

@@ -130,25 +130,54 @@ void expectSameBits(const std::vector<double>& got, const std::vector<double>& w
 
 // Names that share long beginnings, differ only in length or in a zero
 // byte, the empty name, and names that are not vertices.
-const std::vector<std::string> kPool = {
-    "a", "b", "c", "a0", "v1", "v10", "v2", "alternative_number_1", "alternative_number_2",
-    "alternative_number_10", "alternat", "alternate", std::string("a\0", 2),
-    std::string("a\0b", 3), "", "x", "y", "not_a_vertex", "ZZ", "\xff\xfe"};
-const std::vector<std::string> kVertices = {
-    "a", "b", "c", "a0", "v1", "v10", "v2", "alternative_number_1", "alternative_number_2",
-    "alternative_number_10", "alternat", "alternate", std::string("a\0", 2),
-    std::string("a\0b", 3), "", "x", "y", "a", "v1"};  // "a" and "v1" twice
+const std::vector<std::string> kPool = {"a",
+                                        "b",
+                                        "c",
+                                        "a0",
+                                        "v1",
+                                        "v10",
+                                        "v2",
+                                        "alternative_number_1",
+                                        "alternative_number_2",
+                                        "alternative_number_10",
+                                        "alternat",
+                                        "alternate",
+                                        std::string("a\0", 2),
+                                        std::string("a\0b", 3),
+                                        "",
+                                        "x",
+                                        "y",
+                                        "not_a_vertex",
+                                        "ZZ",
+                                        "\xff\xfe"};
+const std::vector<std::string> kVertices = {"a",
+                                            "b",
+                                            "c",
+                                            "a0",
+                                            "v1",
+                                            "v10",
+                                            "v2",
+                                            "alternative_number_1",
+                                            "alternative_number_2",
+                                            "alternative_number_10",
+                                            "alternat",
+                                            "alternate",
+                                            std::string("a\0", 2),
+                                            std::string("a\0b", 3),
+                                            "",
+                                            "x",
+                                            "y",
+                                            "a",
+                                            "v1"};  // "a" and "v1" twice
 
 std::string number(std::mt19937& rng) {
-  static const char* const special[] = {"1e300", "1e-300", "-1e300", "3e-200", "2", "0.5",
-                                        "-1", "7x", "1e308", "2.3e-308"};
+  static const char* const special[] = {"1e300", "1e-300", "-1e300", "3e-200", "2",
+                                        "0.5",   "-1",     "7x",     "1e308",  "2.3e-308"};
   std::uniform_int_distribution<int> kind(0, 5);
-  if (kind(rng) == 0)
-    return special[std::uniform_int_distribution<int>(0, 9)(rng)];
+  if (kind(rng) == 0) return special[std::uniform_int_distribution<int>(0, 9)(rng)];
   std::ostringstream out;
   out.precision(17);
-  out << std::exp(std::normal_distribution<double>(0.0, 3.0)(rng)) *
-             (kind(rng) == 1 ? -1 : 1);
+  out << std::exp(std::normal_distribution<double>(0.0, 3.0)(rng)) * (kind(rng) == 1 ? -1 : 1);
   return out.str();
 }
 
@@ -329,8 +358,10 @@ TEST(RatioEquivalence, BothLayoutsOfThePairsGiveTheStepByStepMaps) {
     Literal wantFirst = want;
     literalRun(second, kVertices, want);
 
-    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
-      const std::string where = input + (layout == PairRatios::Layout::kTable ? " (table)" : " (hashed)");
+    for (const PairRatios::Layout layout :
+         {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+      const std::string where =
+          input + (layout == PairRatios::Layout::kTable ? " (table)" : " (hashed)");
       PairMap ratio;
       PairMap flow;
       const bool table = layout == PairRatios::Layout::kTable;
@@ -356,7 +387,8 @@ TEST(RatioEquivalence, LongListsGivingNamesAgainInBothLayouts) {
     const std::string input = describe(statements);
     Literal want;
     literalRun(statements, kVertices, want);
-    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+    for (const PairRatios::Layout layout :
+         {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
       PairMap ratio;
       PairMap flow;
       pairRatiosRun(statements, layout, ratio, flow, input);
@@ -392,12 +424,13 @@ TEST(RatioEquivalence, PairsJoinedFromTwoObjectsAsFromOne) {
     std::size_t first = cut(rng);
     std::size_t second = cut(rng);
     if (first > second) std::swap(first, second);
-    const std::string input = describe(statements) + "cut at " + std::to_string(first) + ", " +
-                              std::to_string(second);
+    const std::string input =
+        describe(statements) + "cut at " + std::to_string(first) + ", " + std::to_string(second);
 
     Literal want;
     literalRun(statements, kVertices, want);
-    for (const PairRatios::Layout layout : {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
+    for (const PairRatios::Layout layout :
+         {PairRatios::Layout::kTable, PairRatios::Layout::kHashed}) {
       PairRatios pairs(2.0);
       PairRatios later(2.0);
       for (std::size_t k = 0; k < list.size(); ++k) {
@@ -459,8 +492,7 @@ TEST(RatioEquivalence, TheLayoutFollowsThePairsOfTheStatements) {
     for (const List& list : c.lists) statements.insert(statement(list));
     PairMap ratio;
     PairMap flow;
-    EXPECT_EQ(pairRatiosRun(statements, PairRatios::Layout::kChosen, ratio, flow, c.shape),
-              c.table)
+    EXPECT_EQ(pairRatiosRun(statements, PairRatios::Layout::kChosen, ratio, flow, c.shape), c.table)
         << c.shape;
     PairMap tableRatio;
     PairMap tableFlow;

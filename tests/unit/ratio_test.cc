@@ -139,8 +139,7 @@ TEST(AggregateRatio, ManyStatementsStopAtTheFirstBadOne) {
     for (int k = 0; k < n; ++k) statements.emplace(names(k), "3:" + std::to_string(k % 5 + 1));
     for (const auto& [k, numbers] : c.bad) statements.find(names(k))->second = numbers;
     // The program's handler ends the run, a throwing one leaves it.
-    const ChildResult r =
-        runInChild([&] { TestChoice({"t"}).aggregateRatioEdges(statements); });
+    const ChildResult r = runInChild([&] { TestChoice({"t"}).aggregateRatioEdges(statements); });
     EXPECT_TRUE(r.exited) << c.where;
     EXPECT_EQ(r.status, 0) << c.where;
     EXPECT_EQ(r.out, c.out) << c.where;
@@ -183,7 +182,13 @@ TEST(LoadRatioEdges, OneArcPerPairFromTheLaterToTheEarlier) {
        {1, 2, 2},
        {1, 2, 1},
        ""},
-      {"antiparallel", {"a", "b"}, {{{"a", "b"}, 8}, {{"b", "a"}, 0.5}}, {0, 1}, {1, 0}, {3, -1}, ""},
+      {"antiparallel",
+       {"a", "b"},
+       {{{"a", "b"}, 8}, {{"b", "a"}, 0.5}},
+       {0, 1},
+       {1, 0},
+       {3, -1},
+       ""},
       {"ratio 1", {"a", "b"}, {{{"b", "a"}, 1}}, {1}, {0}, {0}, ""},
       {"log2 3", {"a", "b"}, {{{"a", "b"}, 3}}, {0}, {1}, {std::log2(3.0)}, ""},
       {"empty", {"a"}, {}, {}, {}, {}, ""},
@@ -265,14 +270,16 @@ TEST(LoadAvoidingRatioAggregation, DifferencesTurnedPositive) {
 }
 
 TEST(LoadAvoidingRatioAggregation, StopsOnZeroAndOnUnknownVertex) {
-  const ChildResult zero = runInChild(
-      [] { TestChoice({"a", "b"}).loadAvoidingRatioAggregation(Statements{{"a:b", "0:1"}}); });
+  const ChildResult zero = runInChild([] {
+    TestChoice({"a", "b"}).loadAvoidingRatioAggregation(Statements{{"a:b", "0:1"}});
+  });
   EXPECT_EQ(zero.status, 0);
   EXPECT_EQ(zero.out,
             "\nshow input::\na:b => 0:1 \n[a,b]\n[0,1]\n"
             "\nRatio: [0,1]\nhas zero values. Do not know how to treat that situation.\n");
-  const ChildResult unknown = runInChild(
-      [] { TestChoice({"a", "b"}).loadAvoidingRatioAggregation(Statements{{"a:x", "2:1"}}); });
+  const ChildResult unknown = runInChild([] {
+    TestChoice({"a", "b"}).loadAvoidingRatioAggregation(Statements{{"a:x", "2:1"}});
+  });
   EXPECT_EQ(unknown.status, 0);
   EXPECT_EQ(unknown.out,
             "\nshow input::\na:x => 2:1 \n[a,x]\n[2,1]\n"
@@ -331,21 +338,32 @@ TEST_F(LoadFlow, InterfaceNormAndArcsVaryWithTheProject) {
     Doubles flows;
   } cases[] = {
       // Another interface: no aggregation, so no arcs and no empty line.
-      {"#!\ninterface: {other};\nname: {N};\nvertices: {a,b};\nratio: {a:b=2:1};", "", 0, 0.0,
-       {}},
+      {"#!\ninterface: {other};\nname: {N};\nvertices: {a,b};\nratio: {a:b=2:1};", "", 0, 0.0, {}},
       // No flownorm statement, or one not above 0: flows as loaded.
-      {"#!\ninterface: {choice};\nname: {N};\nvertices: {a,b};\nratio: {a:b=8:1};", "\n", 1,
-       0.0, {3}},
+      {"#!\ninterface: {choice};\nname: {N};\nvertices: {a,b};\nratio: {a:b=8:1};",
+       "\n",
+       1,
+       0.0,
+       {3}},
       {"#!\ninterface: {choice};\nname: {N};\nvertices: {a,b};\nratio: {a:b=8:1};"
        "flownorm: {-1};",
-       "\n", 1, -1.0, {3}},
+       "\n",
+       1,
+       -1.0,
+       {3}},
       {"#!\ninterface: {choice};\nname: {N};\nvertices: {a,b,c};\nratio: {a:b:c=8:4:1};"
        "flownorm: {6};",
-       "\n", 3, 6.0, {2, 6, 4}},
+       "\n",
+       3,
+       6.0,
+       {2, 6, 4}},
       // Antiparallel statements stay two arcs until the flow is made.
       {"#!\ninterface: {choice};\nname: {N};\nvertices: {a,b};\nratio: {a:b=2:1};"
        "ratio: {b:a=1:2};",
-       "\n", 2, 0.0, {1, -1}},
+       "\n",
+       2,
+       0.0,
+       {1, -1}},
   };
   for (const auto& c : cases) {
     write(c.text);
@@ -377,7 +395,8 @@ TEST_F(LoadFlow, StopsWhereTheArraysCannotBeLoaded) {
        "\n  Loops are not allowed.\n  0 -> 0\n", ""},
       // No name statement: the flow has no name, and loading it stops on
       // standard error before the flow's own input test is reached.
-      {"#!\ninterface: {choice};\n", "\n", "\n  Error! Edgelist name is undefined .... exiting\n\n"},
+      {"#!\ninterface: {choice};\n", "\n",
+       "\n  Error! Edgelist name is undefined .... exiting\n\n"},
       {"", "", "\n  Error! Edgelist name is undefined .... exiting\n\n"},
       {"#!\ninterface: {x};\nname: {P};",
        "  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n", ""},

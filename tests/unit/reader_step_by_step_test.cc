@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "base/show_mmap.h"
+#include "base/stop.h"
 #include "input/text.h"
 #include "input/txt_choice.h"
-#include "base/stop.h"
 #include "unit/child_run.h"
 
 using namespace choice;
@@ -49,7 +49,8 @@ std::vector<std::string> literalRead(const std::string& text) {
       firstLine = false;
       const std::size_t marker = line.find("#!");
       if (marker == std::string::npos) {
-        std::cout << "interface is not specified." << "\n";
+        std::cout << "interface is not specified."
+                  << "\n";
         choice::stopRun();
       }
       if (marker != 0) {
@@ -71,8 +72,9 @@ std::vector<std::string> literalRead(const std::string& text) {
       line.checkParentheses();
     } catch (const char* message) {
       choice::flushBeforeError();
-      std::cerr << "\n" << message << " in" << "\n   line " << i + 1 << " -->  "
-                << statements[i] << "\n\n";
+      std::cerr << "\n"
+                << message << " in"
+                << "\n   line " << i + 1 << " -->  " << statements[i] << "\n\n";
       choice::stopRun();
     }
     int keywords = 0;
@@ -84,8 +86,7 @@ std::vector<std::string> literalRead(const std::string& text) {
     }
     const std::string head = statements[i].substr(0, statements[i].find('{'));
     if (head.find(':') == std::string::npos) {
-      std::cout << " Missing  ':' after '" << head << "' in line:\n   -" << statements[i]
-                << "\n";
+      std::cout << " Missing  ':' after '" << head << "' in line:\n   -" << statements[i] << "\n";
       choice::stopRun();
     }
   }
@@ -97,13 +98,13 @@ std::vector<std::string> literalRead(const std::string& text) {
 // piece that breaks a check (a stray ';' or brace, a missing ':', two
 // keywords in one statement) or a broken marker line.
 std::string randomProject(std::mt19937& rng) {
-  static const char* const statements[] = {"name: {x}", "ratio: {a:b = 2:1}",
-                                           "vertices: {a, b}", "base: {2}", "na\nme: {y}",
-                                           "ver\r\ntices: {c}", "\tflownorm:\t{1}"};
-  static const char* const separators[] = {"", "\n", "\r\n", "\t", " ", "# note; {\n",
-                                           "\n# a comment line\n", "\n\t\n"};
-  static const char* const breakers[] = {";", ";;", "#", "{", "}", "name", ":",
-                                         "ratio {z};", "database: {q};", "x: {1}"};
+  static const char* const statements[] = {
+      "name: {x}",   "ratio: {a:b = 2:1}", "vertices: {a, b}", "base: {2}",
+      "na\nme: {y}", "ver\r\ntices: {c}",  "\tflownorm:\t{1}"};
+  static const char* const separators[] = {
+      "", "\n", "\r\n", "\t", " ", "# note; {\n", "\n# a comment line\n", "\n\t\n"};
+  static const char* const breakers[] = {
+      ";", ";;", "#", "{", "}", "name", ":", "ratio {z};", "database: {q};", "x: {1}"};
   auto pick = [&rng](auto& list) {
     const int n = static_cast<int>(sizeof list / sizeof *list);
     return list[std::uniform_int_distribution<int>(0, n - 1)(rng)];
@@ -164,8 +165,7 @@ class ProjectFileEquivalence : public ::testing::Test {
 
 // What a loaded project model holds, as text.
 void printModel(txtChoice& p) {
-  std::cout << p.getInterface() << "|" << p.getProjectname() << "|" << p.getProjflownorm()
-            << "|";
+  std::cout << p.getInterface() << "|" << p.getProjectname() << "|" << p.getProjflownorm() << "|";
   for (const std::string& v : p.getVnames()) std::cout << v << ",";
   std::cout << "|";
   for (const auto& [k, v] : p.getRatios()) std::cout << k << "=" << v << ",";
@@ -354,8 +354,8 @@ TEST(InputEquivalence, InputDisplayAsTheGeneralForm) {
     const int width = std::uniform_int_distribution<int>(-4, 20)(rng);
     const int offset = std::uniform_int_distribution<int>(-5, 5)(rng);
     const std::string got = captureStdout([&] { showMMap(m, "input", width, offset); });
-    const std::string want = captureStdout(
-        [&] { showMMap<std::string, std::string>(m, "input", width, offset); });
+    const std::string want =
+        captureStdout([&] { showMMap<std::string, std::string>(m, "input", width, offset); });
     ASSERT_EQ(got, want) << "width " << width << ", " << n << " statements";
     const RatioStatements statements = RatioStatements::fromMultimap(m);
     ASSERT_EQ(captureStdout([&] { showTextGroups(statements, "input", width, offset); }), want)

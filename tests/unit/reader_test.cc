@@ -32,20 +32,20 @@ TEST(ProjectReader, ValidTextsBecomeStatements) {
       // The worked example: the blanks before a comment lead the next
       // statement.
       {kWorkedExample,
-       {"interface: {choice}", "name: {Example}", "vertices: {A, B, C}",
-        "   ratio: {A:B = 2:1}", "ratio: {B:C = 3:1}", "flownorm: {1}"}},
+       {"interface: {choice}", "name: {Example}", "vertices: {A, B, C}", "   ratio: {A:B = 2:1}",
+        "ratio: {B:C = 3:1}", "flownorm: {1}"}},
       {"", {}},
       {"#!", {}},
       {"#!\n", {}},
       {"#!\n\n\n", {}},
-      {"#!name: {x};", {"name: {x}"}},       // the rest of line 1 is read
-      {"#!#name: {x};", {}},                  // ... and may be a comment
-      {"#!\r\nname: {x};\r\n", {"name: {x}"}},  // CR LF
-      {"#!\nna\rme: {x};", {"name: {x}"}},    // every CR goes
-      {"#!\n\tname:\t{x};", {"name:{x}"}},     // tabs go
+      {"#!name: {x};", {"name: {x}"}},                    // the rest of line 1 is read
+      {"#!#name: {x};", {}},                              // ... and may be a comment
+      {"#!\r\nname: {x};\r\n", {"name: {x}"}},            // CR LF
+      {"#!\nna\rme: {x};", {"name: {x}"}},                // every CR goes
+      {"#!\n\tname:\t{x};", {"name:{x}"}},                // tabs go
       {"#!\nver\ntices: {A, B};", {"vertices: {A, B}"}},  // lines join bare
       {"#!\nname: {x};# note ; not a statement\n", {"name: {x}"}},
-      {"#!\nname: {x}", {"name: {x}"}},       // no final ';'
+      {"#!\nname: {x}", {"name: {x}"}},  // no final ';'
       {"#!\nname: {x}; base: {2};", {"name: {x}", " base: {2}"}},
       {"#!\n\t\t\n# only\n\tname: {a}\t;\n", {"name: {a}"}},
   };
@@ -74,23 +74,21 @@ TEST(ProjectReader, BadTextsStopWithTheirMessage) {
       {"\n#!\nname: {x};", "interface is not specified.\n", ""},
       {"\r\n#!", "interface is not specified.\n", ""},
       {" #!\nname: {x};", " The marker '#!' should begin the first line:\n   - #!\n", ""},
-      {"name: {x}; #!\r\n",
-       " The marker '#!' should begin the first line:\n   -name: {x}; #!\n", ""},
+      {"name: {x}; #!\r\n", " The marker '#!' should begin the first line:\n   -name: {x}; #!\n",
+       ""},
       // Braces, on standard error.
       {"#!\nflownorm: {1};  \n", "",
        "\n Parentheses '{}' should be present in\n   line 2 -->    \n\n"},
       {"#!\n  # an indented comment leaves its blanks\n", "",
        "\n Parentheses '{}' should be present in\n   line 1 -->    \n\n"},
-      {"#!\nname: {x};;", "",
-       "\n Parentheses '{}' should be present in\n   line 2 -->  \n\n"},
+      {"#!\nname: {x};;", "", "\n Parentheses '{}' should be present in\n   line 2 -->  \n\n"},
       {"#!\nname: {x;\n", "",
        "\n Parentheses '{}' are not balanced in\n   line 1 -->  name: {x\n\n"},
       {"#!\ninterface: {c};\nname: {x}};", "",
        "\n Parentheses '{}' are not balanced in\n   line 2 -->  name: {x}}\n\n"},
       // One keyword per statement.
       {"#!\nname: {Example}\nvertices: {A, B};",
-       " line:\n   name: {Example}vertices: {A, B}\n   - missing ';' at the end of line.\n",
-       ""},
+       " line:\n   name: {Example}vertices: {A, B}\n   - missing ';' at the end of line.\n", ""},
       {"#!\nvertices: {database, A};",
        " line:\n   vertices: {database, A}\n   - missing ';' at the end of line.\n", ""},
       // ':' before the value.
@@ -111,15 +109,13 @@ TEST(ProjectReader, BadTextsStopWithTheirMessage) {
 TEST(ProjectReader, ChecksRunInOrderPerStatement) {
   // Statement 1 fails the keyword check, statement 2 the brace check: the
   // first failing statement decides, whatever its check.
-  const ChildResult r =
-      runInChild([] { read("#!\nname: {x} name: {y};name: z;"); });
+  const ChildResult r = runInChild([] { read("#!\nname: {x} name: {y};name: z;"); });
   EXPECT_EQ(r.out, " line:\n   name: {x} name: {y}\n   - missing ';' at the end of line.\n");
   EXPECT_EQ(r.err, "");
   // Within one statement the brace check comes before the keyword check.
   const ChildResult s = runInChild([] { read("#!\nname: {x name: y;"); });
   EXPECT_EQ(s.out, "");
-  EXPECT_EQ(s.err,
-            "\n Parentheses '{}' are not balanced in\n   line 1 -->  name: {x name: y\n\n");
+  EXPECT_EQ(s.err, "\n Parentheses '{}' are not balanced in\n   line 1 -->  name: {x name: y\n\n");
 }
 
 class ProjectFile : public ::testing::Test {

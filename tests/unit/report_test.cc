@@ -23,8 +23,8 @@ namespace {
 
 using testing_flow::Arc;
 using testing_flow::buildSolveFlow;
-using testing_flow::SolveProbe;
 using testing_flow::solvedFlow;
+using testing_flow::SolveProbe;
 
 const std::string kDeg = "\xC2\xB0";
 
@@ -38,13 +38,15 @@ TEST(WeightReport, TwoVerticesSortedAndUnsorted) {
             "Comp_1 (node -> W) (sorted):\n"
             "           A -> 0.666667\n"
             "           B -> 0.333333\n"
-            "    inc = 0" + kDeg + "\n\n");
+            "    inc = 0" +
+                kDeg + "\n\n");
   EXPECT_EQ(testing_flow::weightReport(*flow, false),
             "  Weight\n  ------\n"
             "Comp_1 (node -> W):\n"
             "       A -> 0.666667\n"
             "       B -> 0.333333\n"
-            "    inc = 0" + kDeg + "\n\n");
+            "    inc = 0" +
+                kDeg + "\n\n");
 }
 
 TEST(WeightReport, Labels) {
@@ -54,17 +56,21 @@ TEST(WeightReport, Labels) {
     const char* name;
     const char* label;
   } cases[] = {
-      {"3.2", "3.2(1)"},   {"2.5", "2.5(4)"},     {"10.1", "10.1(0)"}, {"-1.3", "-1.3(2)"},
-      {"3.2.7", "3.2.7(1)"}, {"4.2x", "4.2x(1)"},  {"0.0", "0.0"},      {"A", "A"},
-      {"A.x", "A.x"},       {"5.", "5."},          {".5", ".5"},        {"5..", "5.."},
-      {"x.5", "x.5"},       {"1.99999999999", "1.99999999999"},
+      {"3.2", "3.2(1)"},     {"2.5", "2.5(4)"},
+      {"10.1", "10.1(0)"},   {"-1.3", "-1.3(2)"},
+      {"3.2.7", "3.2.7(1)"}, {"4.2x", "4.2x(1)"},
+      {"0.0", "0.0"},        {"A", "A"},
+      {"A.x", "A.x"},        {"5.", "5."},
+      {".5", ".5"},          {"5..", "5.."},
+      {"x.5", "x.5"},        {"1.99999999999", "1.99999999999"},
   };
   for (const auto& c : cases) {
     SolveProbe flow("w");
     flow.comp_weight_[1] = {{c.name, 1.0}};
     const std::string out = captureStdout([&] { flow.printWeight("", true, true, 8, 12); });
-    const std::string line = std::string(12 - std::min<std::size_t>(12, std::string(c.label).size()), ' ') +
-                             c.label + " -> 1\n";
+    const std::string line =
+        std::string(12 - std::min<std::size_t>(12, std::string(c.label).size()), ' ') + c.label +
+        " -> 1\n";
     EXPECT_NE(out.find("(sorted):\n" + line), std::string::npos) << c.name << "\n" << out;
   }
 }
@@ -83,11 +89,14 @@ TEST(WeightReport, EqualWeightsPutTheLargerLabelFirst) {
             "           c -> 0.5\n"
             "           b -> 0.25\n"
             "           a -> 0.25\n"
-            "    inc = 0" + kDeg + "\n"
-            "Comp_2 (node -> W) (sorted):\n"
-            "           y -> 0.5\n"
-            "           x -> 0.5\n"
-            "    inc = 0" + kDeg + "\n\n");
+            "    inc = 0" +
+                kDeg +
+                "\n"
+                "Comp_2 (node -> W) (sorted):\n"
+                "           y -> 0.5\n"
+                "           x -> 0.5\n"
+                "    inc = 0" +
+                kDeg + "\n\n");
 }
 
 TEST(PotentialReport, LabelsWithIndexAndRange) {
@@ -101,14 +110,16 @@ TEST(PotentialReport, LabelsWithIndexAndRange) {
             "        a(0) -> -1.66667\n"
             "      b.1(1) -> -0.666667\n"
             "        c(2) -> 2.33333\n"
-            "    inc = 0" + kDeg + "\n\n");
+            "    inc = 0" +
+                kDeg + "\n\n");
   flow->setXrange({0.0, 10.0});
   EXPECT_EQ(captureStdout([&] { flow->printPotential("", true, true, 8, 12); }),
             "Comp_1 (node -> X) (sorted):\n"
             "        c(2) -> 10\n"
             "      b.1(1) -> 2.5\n"
             "        a(0) -> 0\n"
-            "    inc = 0" + kDeg + "\n\n");
+            "    inc = 0" +
+                kDeg + "\n\n");
 }
 
 TEST(MapPrinters, ShowMapAndShowSortedMap) {
@@ -168,10 +179,10 @@ TEST(MapPrinters, LinesAsTheStreamWritesThem) {
   // holds; and the stream's own text once its format was changed.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  std::map<std::string, double> m{{"", 1.0},         {"a", -0.0},        {"longer than 12", nan},
-                                  {"b", -nan},       {"c", inf},         {"d", -inf},
-                                  {"e", 1e6},        {"f", 999999.5},    {"g", 1e-300},
-                                  {"h", 0.000123456}, {"i", 2.5},        {"j", 0.63093}};
+  std::map<std::string, double> m{{"", 1.0},          {"a", -0.0},     {"longer than 12", nan},
+                                  {"b", -nan},        {"c", inf},      {"d", -inf},
+                                  {"e", 1e6},         {"f", 999999.5}, {"g", 1e-300},
+                                  {"h", 0.000123456}, {"i", 2.5},      {"j", 0.63093}};
   for (int k = 0; k < 5000; ++k) m.emplace("k" + std::to_string(k), std::exp(0.01 * k - 20));
   for (const StreamFormat& f : {kDefault, kPrecision3, kFixed, kFill, kLeft}) {
     for (const int width : {12, 0, -3}) {
@@ -199,8 +210,8 @@ TEST(ComponentReport, InconsistencyLinesAsTheStreamWritesThem) {
           if (vertices > 3) {
             want << std::setw(w + 9) << "max inc (5% quantile) = " << indexQuantile05(vertices)
                  << " deg (Quorvel)\n";
-            want << std::setw(w + 10) << "max inc (10% quantile) = "
-                 << indexQuantile10(vertices) << " deg (Quorvel)\n\n";
+            want << std::setw(w + 10) << "max inc (10% quantile) = " << indexQuantile10(vertices)
+                 << " deg (Quorvel)\n\n";
           }
           std::ostringstream got;
           f.set(got);

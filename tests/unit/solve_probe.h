@@ -61,7 +61,10 @@ inline std::vector<Arc> randomComponent(int first, int n, int extra, double nois
   };
   for (int v = 1; v < n; ++v) {
     const int u = std::uniform_int_distribution<int>(0, v - 1)(rng);
-    if (rng() % 2) add(u, v); else add(v, u);
+    if (rng() % 2)
+      add(u, v);
+    else
+      add(v, u);
   }
   std::uniform_int_distribution<int> any(0, n - 1);
   for (int k = 0; k < extra; ++k) {

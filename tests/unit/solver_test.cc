@@ -23,8 +23,8 @@ namespace {
 using testing_flow::Arc;
 using testing_flow::buildSolveFlow;
 using testing_flow::randomComponent;
-using testing_flow::SolveProbe;
 using testing_flow::solvedFlow;
+using testing_flow::SolveProbe;
 
 // One component's values, keyed by vertex name, entered into byIndex under
 // each name's index in nodeidx, name by name (a name not there is entered
@@ -226,7 +226,8 @@ TEST(SolveDriver, WeightReportFromPendingWeightsAsFromTheMaps) {
     for (int k = 0; k < n; ++k) {
       const unsigned pick = rng() % static_cast<unsigned>(n);
       if (round % 3 == 0) names.push_back("n" + std::to_string(k));
-      if (round % 3 == 1) names.push_back(std::to_string(pick % 4) + "." + std::to_string(k % 3 + 1));
+      if (round % 3 == 1)
+        names.push_back(std::to_string(pick % 4) + "." + std::to_string(k % 3 + 1));
       if (round % 3 == 2) names.push_back("n" + std::to_string(pick));
     }
     auto flow = buildSolveFlow(names, componentsInARow(n, 7, rng));
@@ -248,9 +249,8 @@ TEST(SolveDriver, WeightsStayThoseOfTheSolveThatMadeThem) {
   // Potentials stored after the solve, before anything read the weights:
   // one component again, with one vertex of its three. The weights are
   // still those of the solve.
-  auto flow = buildSolveFlow(
-      std::vector<std::string>{"a", "b", "c", "d", "e", "f"},
-      {{0, 1, 1.0}, {1, 2, 2.0}, {3, 4, 0.5}});
+  auto flow = buildSolveFlow(std::vector<std::string>{"a", "b", "c", "d", "e", "f"},
+                             {{0, 1, 1.0}, {1, 2, 2.0}, {3, 4, 0.5}});
   flow->makeFlow();
   flow->solve(true);
   const std::map<int, std::map<std::string, double>> potentials = flow->getCompPotential();
@@ -453,7 +453,8 @@ TEST(OrderedLookup, MatchesLowerBoundAndOperatorIndex) {
     std::map<int, int> literal = fast;
     auto hint = fast.begin();
     for (int step = 0; step < 40; ++step) {
-      const int key = trial % 2 ? static_cast<int>(rng() % 110) : step * 3 + static_cast<int>(rng() % 3);
+      const int key =
+          trial % 2 ? static_cast<int>(rng() % 110) : step * 3 + static_cast<int>(rng() % 3);
       if (rng() % 5 == 0) hint = rng() % 2 ? fast.begin() : fast.end();
       const auto bound = seekLowerBound(fast, hint, key);
       const auto expected = fast.lower_bound(key);

@@ -69,12 +69,11 @@ TEST(QuorvelS, CountSubstringCountsWithoutOverlap) {
     const char* sub;
     int count;
   } cases[] = {
-      {"aaaa", "aa", 2}, {"aaa", "aa", 1}, {"abc", "", 0},     {"", "a", 0},
+      {"aaaa", "aa", 2},        {"aaa", "aa", 1},        {"abc", "", 0},     {"", "a", 0},
       {"name: {x}", "name", 1}, {"flowname", "name", 1}, {"{a}{b}", "{", 2},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(quorvelS(c.text).countSubstring(c.sub), c.count)
-        << c.text << " / " << c.sub;
+    EXPECT_EQ(quorvelS(c.text).countSubstring(c.sub), c.count) << c.text << " / " << c.sub;
 }
 
 // Characters are counted sixteen at a time and the rest one by one: every
@@ -121,8 +120,8 @@ TEST(WordCount, EqualsTheSumOfRepeatedSearches) {
       {{"aa", "aaa"}, "aaaaaaa"},
       {{"ratio", "rat", "at"}, "ratioratrat"},
       {{"abab", "ba"}, "abababab"},
-      {{"", "ab"}, "abab"},          // an empty word counts nothing
-      {{"a", "bc"}, "abcabca"},      // a one-letter word: searched word by word
+      {{"", "ab"}, "abab"},      // an empty word counts nothing
+      {{"a", "bc"}, "abcabca"},  // a one-letter word: searched word by word
   };
   for (const auto& c : cases) {
     const WordCount count(c.words);
@@ -240,8 +239,7 @@ TEST(QuorvelS, MakearcStopsOnAnIncompleteArc) {
     const ChildResult r = runInChild([&] { quorvelS(text).makearc(); });
     EXPECT_TRUE(r.exited) << text;
     EXPECT_EQ(r.status, 0) << text;
-    EXPECT_EQ(r.out, std::string("  invalid arc: ") + text +
-                         "\n      should be: (A,B):3.5\n")
+    EXPECT_EQ(r.out, std::string("  invalid arc: ") + text + "\n      should be: (A,B):3.5\n")
         << text;
   }
 }
@@ -252,12 +250,9 @@ TEST(FreeText, BlankHandling) {
     const char* removed;  // remove_space
     const char* reduced;  // reduce_space
   } cases[] = {
-      {"  a  b  ", "ab", "a b"},
-      {"a\t\tb\nc", "abc", "a b c"},
-      {"\v a \n", "a", "a"},
-      {"a\rb\fc", "abc", "a\rb\fc"},  // CR and FF are not reduced
-      {"a", "a", "a"},
-      {"", "", ""},
+      {"  a  b  ", "ab", "a b"}, {"a\t\tb\nc", "abc", "a b c"},
+      {"\v a \n", "a", "a"},     {"a\rb\fc", "abc", "a\rb\fc"},  // CR and FF are not reduced
+      {"a", "a", "a"},           {"", "", ""},
       {"   ", "", ""},
   };
   for (const auto& c : cases) {
@@ -344,10 +339,18 @@ TEST(FreeText, SplitPosition) {
     int first;
     int second;
   } cases[] = {
-      {"3.12", 3, 12},   {"3.2", 3, 2},     {"A", 0, 0},     {"-1.4", -1, 4},
-      {"3.2.7", 3, 2},   {"3.2x", 3, 2},    {" 4. 5", 4, 5},
+      {"3.12", 3, 12},
+      {"3.2", 3, 2},
+      {"A", 0, 0},
+      {"-1.4", -1, 4},
+      {"3.2.7", 3, 2},
+      {"3.2x", 3, 2},
+      {" 4. 5", 4, 5},
       // No result of the conversion: labelled like a name without '.'.
-      {"5.", 0, 0},      {"A.x", 0, 0},     {".5", 0, 0},    {"5.x", 0, 0},
+      {"5.", 0, 0},
+      {"A.x", 0, 0},
+      {".5", 0, 0},
+      {"5.x", 0, 0},
       {"99999999999.1", 0, 0},
   };
   for (const auto& c : cases)
@@ -369,8 +372,7 @@ TEST(FreeText, String2rangeStopsOnAnInvalidRange) {
     const ChildResult r = runInChild([&] { string2range(text); });
     EXPECT_TRUE(r.exited) << text;
     EXPECT_EQ(r.status, 0) << text;
-    EXPECT_EQ(r.out, std::string("  invalid range: ") + text +
-                         "\n      should be: 2,5 or 2-5\n")
+    EXPECT_EQ(r.out, std::string("  invalid range: ") + text + "\n      should be: 2,5 or 2-5\n")
         << text;
   }
 }
@@ -432,10 +434,19 @@ TEST(FreeText, ParseNumberReadsAsTheCLibrary) {
   std::uniform_int_distribution<int> end(0, 6);
   // Around the limits of the quick division: 2^53 and 22 digits after the
   // point, where a ratio of two exact doubles is no longer at hand.
-  const std::vector<std::string> edges = {
-      "9007199254740992", "9007199254740993", "900719925474099.3", "90071992547409.95",
-      "0.0000000000000000000001", "0.00000000000000000000001", "1.0000000000000000000000",
-      "123456789.0123456789012", "0.1", "0.3", "2.675", "8.20", "0.000"};
+  const std::vector<std::string> edges = {"9007199254740992",
+                                          "9007199254740993",
+                                          "900719925474099.3",
+                                          "90071992547409.95",
+                                          "0.0000000000000000000001",
+                                          "0.00000000000000000000001",
+                                          "1.0000000000000000000000",
+                                          "123456789.0123456789012",
+                                          "0.1",
+                                          "0.3",
+                                          "2.675",
+                                          "8.20",
+                                          "0.000"};
   for (std::size_t trial = 0; trial < edges.size() + 200000; ++trial) {
     std::string text;
     if (trial < edges.size()) {
@@ -450,11 +461,10 @@ TEST(FreeText, ParseNumberReadsAsTheCLibrary) {
     char* stop = nullptr;
     errno = 0;
     const double expected = std::strtod(text.c_str(), &stop);
-    const NumberStatus expected_status =
-        stop == text.c_str()       ? NumberStatus::kNotANumber
-        : errno == ERANGE          ? NumberStatus::kOutOfRange
-        : !std::isfinite(expected) ? NumberStatus::kNotANumber
-                                   : NumberStatus::kOk;
+    const NumberStatus expected_status = stop == text.c_str()       ? NumberStatus::kNotANumber
+                                         : errno == ERANGE          ? NumberStatus::kOutOfRange
+                                         : !std::isfinite(expected) ? NumberStatus::kNotANumber
+                                                                    : NumberStatus::kOk;
     double value = -1;
     ASSERT_EQ(parseNumber(text, value), expected_status) << text;
     if (expected_status == NumberStatus::kOk) {

@@ -204,10 +204,16 @@ TEST(Topology, IsComplete) {
       {"one arc", 2, {{0, 1, 1}}, "sum", true},
       {"two antiparallel arcs merge into one", 2, {{0, 1, 1}, {1, 0, 3}}, "sum", true},
       {"path of three", 3, {{0, 1, 1}, {1, 2, 1}}, "sum", false},
-      {"four vertices, five arcs", 4, {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {0, 2, 1}},
-       "sum", false},
-      {"four vertices, six arcs", 4,
-       {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {0, 2, 1}, {1, 3, 1}}, "sum", true},
+      {"four vertices, five arcs",
+       4,
+       {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {0, 2, 1}},
+       "sum",
+       false},
+      {"four vertices, six arcs",
+       4,
+       {{0, 1, 1}, {1, 2, 1}, {2, 3, 1}, {3, 0, 1}, {0, 2, 1}, {1, 3, 1}},
+       "sum",
+       true},
   };
   for (const auto& c : cases) {
     auto flow = buildFlow(c.n, c.arcs, c.aggmethod);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <random>
-#include <string>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "unit/flow_builder.h"
@@ -150,8 +150,9 @@ TEST(Tree, PathRunsThroughTheCommonAncestor) {
     int b;
     std::vector<int> path;
   } cases[] = {
-      {5, 2, {5, 3, 1, 0, 2}}, {2, 5, {2, 0, 1, 3, 5}}, {5, 4, {5, 3, 1, 4}},
-      {3, 3, {3}},             {0, 5, {0, 1, 3, 5}},    {5, 9, {}},
+      {5, 2, {5, 3, 1, 0, 2}}, {2, 5, {2, 0, 1, 3, 5}},
+      {5, 4, {5, 3, 1, 4}},    {3, 3, {3}},
+      {0, 5, {0, 1, 3, 5}},    {5, 9, {}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(tree.path(c.a, c.b), c.path) << c.a << " to " << c.b;

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <new>
-#include <stdexcept>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,8 +28,7 @@ TEST(OnTwoCores, ExceptionsReachTheCallerOnceBothSidesAreDone) {
   if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: no helper";
   // The helper's exception is thrown here after this side ran.
   bool here = false;
-  EXPECT_THROW(onTwoCores([] { throw std::bad_alloc(); }, [&] { here = true; }),
-               std::bad_alloc);
+  EXPECT_THROW(onTwoCores([] { throw std::bad_alloc(); }, [&] { here = true; }), std::bad_alloc);
   EXPECT_TRUE(here);
   // This side's exception passes on after the helper finished.
   std::atomic<bool> there{false};
@@ -50,8 +49,8 @@ TEST(SortOnTwoCores, SameOrderAsOneSort) {
   std::mt19937_64 rng(3);
   for (const std::size_t from : {std::size_t{2}, std::size_t{65536}}) {
     for (const std::size_t n : {0, 1, 2, 3, 100, 65536, 100001}) {
-      const std::string where = std::to_string(n) + " elements, two cores from " +
-                                std::to_string(from);
+      const std::string where =
+          std::to_string(n) + " elements, two cores from " + std::to_string(from);
       // Distinct keys (a total order), in random order.
       std::vector<std::pair<std::uint64_t, std::size_t>> keys(n);
       for (std::size_t i = 0; i < n; ++i) keys[i] = {rng() % (4 * n + 1), i};
