@@ -8,13 +8,14 @@
 #   input  solve
 #   report
 #   explain  import
+#   rate  tree
 #   app
 #
 # A new folder gets a line here before its first file is committed.
 #   check_layers.sh [source-root]     (default: the project's src/)
 set -euo pipefail
 src=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}
-declare -A rank=([base]=0 [model]=1 [input]=2 [solve]=2 [report]=3 [explain]=4 [import]=4 [app]=5)
+declare -A rank=([base]=0 [model]=1 [input]=2 [solve]=2 [report]=3 [explain]=4 [import]=4 [rate]=5 [tree]=5 [app]=6)
 
 status=0
 while IFS= read -r -d '' file; do
