@@ -129,7 +129,8 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       EXPECT_EQ(keys(jc),
                 (std::set<std::string>{"component", "alternative_count", "judgment_count", "cycles",
                                        "index_deg", "quantile05_deg", "quantile10_deg",
-                                       "sigma_log2", "ranking", "judgments", "order"}));
+                                       "sigma_log2", "lambda_max", "saaty_cr", "gci",
+                                       "gci_threshold", "ranking", "judgments", "order"}));
       EXPECT_EQ(jc["component"], ec.component);
       EXPECT_EQ(jc["alternative_count"], ec.alternative_count);
       EXPECT_EQ(jc["judgment_count"], ec.judgment_count);
@@ -138,6 +139,10 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       expectNumber(jc["quantile05_deg"], ec.quantile05_deg, "q05");
       expectNumber(jc["quantile10_deg"], ec.quantile10_deg, "q10");
       expectNumber(jc["sigma_log2"], ec.sigma_log2, "sigma");
+      expectNumber(jc["lambda_max"], ec.lambda_max, "lambda_max");
+      expectNumber(jc["saaty_cr"], ec.saaty_cr, "saaty_cr");
+      expectNumber(jc["gci"], ec.gci, "gci");
+      expectNumber(jc["gci_threshold"], ec.gci_threshold, "gci_threshold");
       ASSERT_EQ(jc["ranking"].size(), ec.ranking.size());
       for (std::size_t i = 0; i < ec.ranking.size(); ++i) {
         const Json& j = jc["ranking"][i];
