@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/tree_options.h"
+#include "base/output_file.h"
 #include "tree/hierarchy.h"
 #include "tree/hierarchy_reader.h"
 #include "tree/tree_analysis.h"
@@ -24,20 +24,6 @@ namespace {
 
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
-
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
-bool writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (out) return true;
-  std::cerr << "choice-tree: cannot write '" << path << "'\n";
-  return false;
-}
 
 // Standard output checked at the end: a reader that went away (a closed
 // pipe) ends the run quietly; any other failure is reported.
@@ -71,10 +57,16 @@ int main(int argc, char** argv) try {
        {"global.csv", "local.csv", "nodes.csv", "sensitivity.csv", "ranks.csv", "flip.csv"})
     if (!run.csv.empty()) outputs.push_back((std::filesystem::path(run.csv) / name).string());
   for (const std::string& output : outputs)
-    if (sameFile(output, run.file)) {
+    if (choice::sameFile(output, run.file)) {
       std::cerr << "choice-tree: the output '" << output << "' is the hierarchy file itself\n";
       return kBadCommandLine;
     }
+  if (!run.json.empty() && run.json != "-")
+    for (std::size_t k = 1; k < outputs.size(); ++k)
+      if (choice::sameOutputPath(run.json, outputs[k])) {
+        std::cerr << "choice-tree: --json and --csv both write '" << outputs[k] << "'\n";
+        return kBadCommandLine;
+      }
 
   choice::Hierarchy hierarchy;
   try {
@@ -85,24 +77,33 @@ int main(int argc, char** argv) try {
   }
   const choice::TreeAnalysis analysis = choice::analyseHierarchy(hierarchy, run.analysis);
 
-  bool written = true;
-  std::error_code ec;
-  if (!run.csv.empty()) std::filesystem::create_directories(run.csv, ec);
+  // Each output is written whole or not at all.
+  std::string error;
   if (run.json == "-") {
     std::cout << choice::treeJson(hierarchy, analysis, run.top);
-  } else if (!run.json.empty()) {
-    written = writeText(run.json, choice::treeJson(hierarchy, analysis, run.top));
+  } else if (!run.json.empty() &&
+             !choice::writeWholeFile(run.json, choice::treeJson(hierarchy, analysis, run.top),
+                                     &error)) {
+    std::cerr << "choice-tree: " << error << "\n";
+    return kBadCommandLine;
   }
   if (!run.csv.empty()) {
-    for (const auto& [name, text] : choice::treeCsvFiles(hierarchy, analysis))
-      written = writeText((std::filesystem::path(run.csv) / name).string(), text) && written;
+    std::error_code ec;
+    std::filesystem::create_directories(run.csv, ec);
+    std::vector<choice::OutputFile> files;
+    for (auto& [name, text] : choice::treeCsvFiles(hierarchy, analysis))
+      files.push_back({(std::filesystem::path(run.csv) / name).string(), std::move(text)});
+    if (!choice::writeWholeFiles(files, &error)) {
+      std::cerr << "choice-tree: " << error << "\n";
+      return kBadCommandLine;
+    }
   }
   if (run.json != "-") {
     std::ostringstream report;
     choice::writeTreeReport(report, hierarchy, analysis, run.top);
     std::cout << report.str();
   }
-  return finish(written ? 0 : kBadCommandLine);
+  return finish(0);
 } catch (const std::bad_alloc&) {
   std::cerr << "choice-tree: Not enough memory for the hierarchy.\n";
   return kRefused;

@@ -8,8 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explain/csv_writer.h"
-#include "explain/utf8.h"
+#include "base/csv_cell.h"
 
 namespace choice {
 
@@ -26,15 +25,8 @@ std::string number(double x) {
 
 Json value(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
-// A name from the file as a CSV cell; a leading =, +, - or @ would make a
-// spreadsheet read the cell as a formula, so such a name is written with a
-// leading apostrophe, as spreadsheets write text.
-std::string nameCell(const std::string& name) {
-  if (!name.empty() && (name[0] == '=' || name[0] == '+' || name[0] == '-' || name[0] == '@' ||
-                        name[0] == '\t' || name[0] == '\r'))
-    return csvField("'" + name);
-  return csvField(name);
-}
+// A name from the file as a CSV cell, guarded against spreadsheet formulas.
+std::string nameCell(const std::string& name) { return csvTextCell(name); }
 
 const char* inputName(NodeInput input) {
   switch (input) {
