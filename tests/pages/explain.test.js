@@ -297,6 +297,8 @@ test("tables sort by a header's click; an arc and its judgment find each other",
   assert.strictEqual(lines.length, 1);
   assert.ok(lines[0].startsWith("Robusta : Blend"));
   if (process.env.CHOICE_SHOT_DIR) {
+    await page.evaluate(() => document.querySelectorAll(".hl").forEach((n) => n.classList.remove("hl")));
+    await page.screenshot({ path: path.join(process.env.CHOICE_SHOT_DIR, "explain-example.png"), fullPage: true });
     await set(page, 'input[data-judgment="Excelsa:Blend"]', 1);
     await page.screenshot({ path: path.join(process.env.CHOICE_SHOT_DIR, "explain-live.png"), fullPage: true });
   }
