@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
 
     for (const std::string& note : result.notes)
       std::cerr << "choice-import: note: " << note << "\n";
+    for (const std::string& warning : result.warnings)
+      std::cerr << "choice-import: warning: " << warning << "\n";
     std::string error;
     if (command.output.empty()) {
       std::cout << result.project;

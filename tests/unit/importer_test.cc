@@ -197,11 +197,6 @@ TEST(Importer, FaultsOfTheWholeRun) {
        "the project name 'Rankings by name' (given with --name) holds 'name', a keyword of the "
        "project format (choice would answer \"missing ';' at the end of line\"); choose another "
        "one with --name NAME"},
-      {{{"names.csv", "A,B,2\n"}},
-       ImportRequest(),
-       "the project name 'names' (the base name of names.csv) holds 'name', a keyword of the "
-       "project format (choice would answer \"missing ';' at the end of line\"); choose another "
-       "one with --name NAME"},
       // Names that become equal across two files.
       {{{"a.csv", "Option 1,B,2\n"}, {"b.csv", "Option_1,B,3\n"}},
        ImportRequest(),
@@ -216,8 +211,9 @@ TEST(Importer, FaultsOfTheWholeRun) {
        "(a,b,value_a,value_b), besides a column headed 'judge'; this row has 5 fields"},
       {{{"t.csv", "a,b,ratio\nA,B,2\n"}},
        forcedMatrix,
-       "t.csv, row 2, column 1 (A2): the row is named 'A', but column 2 is named 'b' (a matrix "
-       "names the alternatives in the same order along its first row and its first column)"},
+       "t.csv, row 2, column 1 (A2): the row is named 'A', which no column of the first row is "
+       "(a matrix names the same alternatives along its first row and its first column; --table "
+       "reads the file as a table)"},
   };
   for (const auto& c : cases) {
     try {
