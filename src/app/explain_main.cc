@@ -20,6 +20,7 @@
 #include "explain/explain.h"
 #include "explain/html_report.h"
 #include "explain/json_writer.h"
+#include "explain/page.h"
 #include "explain/text_report.h"
 #include "model/flow.h"
 
@@ -50,7 +51,8 @@ std::string render(Write write) {
 
 // Every output file of the run, written together: all of them, or none with
 // a message.
-bool writeOutputs(const choice::ExplainRunOptions& run, const choice::Explanation& explanation) {
+bool writeOutputs(const choice::ExplainRunOptions& run, const choice::Explanation& explanation,
+                  const choice::Flow& flow) {
   std::vector<choice::OutputFile> files;
   if (!run.json.empty() && run.json != "-")
     files.push_back({run.json, render([&](std::ostream& out) { writeJson(out, explanation); })});
@@ -72,8 +74,14 @@ bool writeOutputs(const choice::ExplainRunOptions& run, const choice::Explanatio
     table("ask.csv", choice::writeAskCsv);
   }
   if (!run.html.empty()) {
-    files.push_back(
-        {run.html, render([&](std::ostream& out) { writeHtml(out, explanation, run.top); })});
+    choice::PageSource source;
+    source.file = run.file;
+    source.date = choice::pageDate();
+    for (const auto& [index, name] : flow.getNodename()) source.vertices.push_back(name);
+    source.flownorm = flow.getFlownorm();
+    files.push_back({run.html, render([&](std::ostream& out) {
+                       writeHtml(out, explanation, run.top, source);
+                     })});
   }
   std::string error;
   if (choice::writeWholeFiles(files, &error)) return true;
@@ -128,7 +136,7 @@ int main(int argc, char** argv) try {
   options.seed = run.seed;
   const choice::Explanation explanation = choice::explainFlow(*flow, options);
 
-  bool written = writeOutputs(run, explanation);
+  bool written = writeOutputs(run, explanation, *flow);
   if (run.json == "-") {
     choice::writeJson(std::cout, explanation);
   } else {
