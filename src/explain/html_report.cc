@@ -482,8 +482,9 @@ void suggestions(std::ostream& out, const Explanation& e, std::size_t rows) {
       const AskRow& row = e.ask[i];
       out << "<li><strong>" << escapeHtml(row.a) << "</strong> with <strong>" << escapeHtml(row.b)
           << "</strong> &#8212; "
-          << (row.reason == "join" ? "joins what is not compared yet"
-                                   : "settles an uncertain order")
+          << (row.reason == "join"    ? "joins what is not compared yet"
+              : row.reason == "check" ? "checks judgments nothing checks yet"
+                                      : "settles an uncertain order")
           << "</li>\n";
     }
     out << "</ol>\n";
