@@ -17,6 +17,7 @@
 #include "explain/explain.h"
 #include "explain/html_report.h"
 #include "explain/json_writer.h"
+#include "explain/page.h"
 #include "explain/text_report.h"
 #include "model/flow.h"
 
@@ -99,8 +100,15 @@ int main(int argc, char** argv) try {
               written;
   }
   if (!run.html.empty()) {
+    choice::PageSource source;
+    source.file = run.file;
+    source.date = choice::pageDate();
+    for (const auto& [index, name] : flow->getNodename()) source.vertices.push_back(name);
+    source.flownorm = flow->getFlownorm();
     written = writeFile(run.html,
-                        [&](std::ostream& out) { choice::writeHtml(out, explanation, run.top); }) &&
+                        [&](std::ostream& out) {
+                          choice::writeHtml(out, explanation, run.top, source);
+                        }) &&
               written;
   }
   if (run.json != "-") choice::writeTextReport(std::cout, explanation, run.top);

@@ -17,25 +17,13 @@
 #include "model/flow.h"
 #include "solve/ahp.h"
 #include "solve/component_solve.h"
+#include "solve/values.h"
 
 namespace choice {
 
 namespace {
 
 double tabulated(double q) { return q > 0.0 ? q : std::numeric_limits<double>::quiet_NaN(); }
-
-// The values of a name-keyed map in the view's local order (NaN for a name
-// the map lacks).
-std::vector<double> inLocalOrder(const ComponentView& view,
-                                 const std::map<std::string, double>* byName) {
-  std::vector<double> values(view.names.size(), std::numeric_limits<double>::quiet_NaN());
-  if (byName == nullptr) return values;
-  for (std::size_t k = 0; k < view.names.size(); ++k) {
-    const auto found = byName->find(view.names[k]);
-    if (found != byName->end()) values[k] = found->second;
-  }
-  return values;
-}
 
 template <typename Map>
 const typename Map::mapped_type* lookup(const Map& map, int key) {
@@ -170,12 +158,16 @@ Explanation explainFlow(Flow& flow, const ExplainOptions& options, const StatedR
       lone.push_back(view.names.front());
       continue;
     }
-    const std::vector<double> x = inLocalOrder(view, lookup(flow.getCompPotential(), c));
-    const std::vector<double> w = inLocalOrder(view, lookup(flow.getCompWeight(), c));
-    const Eigen::VectorXd potential =
-        Eigen::Map<const Eigen::VectorXd>(x.data(), static_cast<Eigen::Index>(x.size()));
+    // The result of the flow's solve, or, for a flow not solved yet, the
+    // same solve of the view.
+    const ComponentResult* r = lookup(flow.getResults(), c);
+    ComponentResult own;
+    if (r == nullptr) {
+      own = solveValues(view, flow.isComplete(c));
+      r = &own;
+    }
     out.components.push_back(
-        explainComponent(view, potential, w, out.flownorm_scale, options, stated));
+        explainComponent(view, r->potentials, r->weights, out.flownorm_scale, options, stated));
   }
   for (int v : flow.getIsolated()) {
     const std::string* name = lookup(flow.getNodename(), v);

@@ -248,7 +248,7 @@ void writeTextReport(std::ostream& out, const Explanation& explanation, int top)
     line(out, "  " + pad(std::to_string(i + 1) + ".", 4) + pad(row.a + " with " + row.b, width) +
                   "  " +
                   (row.reason == "join"    ? "joins what is not compared yet"
-                   : row.reason == "check" ? "checks judgments nothing checks yet"
+                   : row.reason == "check" ? "puts judgments nothing checks on a cycle"
                                            : "settles an uncertain order"));
   }
   more(out, shown, explanation.ask.size());
