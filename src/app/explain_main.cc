@@ -103,8 +103,8 @@ int main(int argc, char** argv) try {
     choice::PageSource source;
     source.file = run.file;
     source.date = choice::pageDate();
-    for (const auto& [index, name] : flow->getNodename()) source.vertices.push_back(name);
-    source.flownorm = flow->getFlownorm();
+    for (const auto& [index, name] : project.flow->getNodename()) source.vertices.push_back(name);
+    source.flownorm = project.flow->getFlownorm();
     written = writeFile(run.html,
                         [&](std::ostream& out) {
                           choice::writeHtml(out, explanation, run.top, source);
