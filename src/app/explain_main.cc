@@ -122,9 +122,9 @@ int main(int argc, char** argv) try {
   const std::uintmax_t size = std::filesystem::file_size(run.file, ec);
   if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(64 * size);
 
-  std::shared_ptr<choice::Flow> flow;
+  choice::SolvedProject project;
   try {
-    flow = choice::loadSolvedFlow(run.file);
+    project = choice::loadSolvedProject(run.file);
   } catch (const choice::InputError& error) {
     std::cerr << error.what();
     return kRefused;
@@ -134,9 +134,9 @@ int main(int argc, char** argv) try {
   options.top = run.top;
   options.sketch_size = run.sketch;
   options.seed = run.seed;
-  const choice::Explanation explanation = choice::explainFlow(*flow, options);
+  const choice::Explanation explanation = choice::explainProject(project, options);
 
-  bool written = writeOutputs(run, explanation, *flow);
+  bool written = writeOutputs(run, explanation, *project.flow);
   if (run.json == "-") {
     choice::writeJson(std::cout, explanation);
   } else {
