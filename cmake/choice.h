@@ -7,6 +7,7 @@
 #include "choice/input/text.h"
 #include "choice/input/txt_choice.h"
 #include "choice/model/choice.h"
+#include "choice/model/component_result.h"
 #include "choice/model/component_view.h"
 #include "choice/model/edgelist.h"
 #include "choice/model/flow.h"
@@ -16,4 +17,5 @@
 #include "choice/solve/component_solve.h"
 #include "choice/solve/laplace_solver.h"
 #include "choice/solve/sparse_laplace.h"
+#include "choice/solve/values.h"
 #include "choice/solve/weights.h"

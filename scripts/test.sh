@@ -44,7 +44,7 @@ fi
 # the sanitizers, which more than pays for the slower tests.
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
-# Leaks inside the libraries we call (Graphviz) are listed in tests/lsan.supp.
+# Leaks inside the libraries we call would be listed in tests/lsan.supp (none now).
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 sanitize="$root/build-sanitize"
 cmake -S "$root" -B "$sanitize" -DCMAKE_BUILD_TYPE=Debug -DCHOICE_SANITIZE=ON \

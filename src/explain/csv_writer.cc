@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "base/csv_cell.h"
+
 namespace choice {
 
 namespace {
@@ -22,25 +24,14 @@ std::string flag(const std::optional<bool>& b) { return b ? flag(*b) : ""; }
 
 }  // namespace
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
-}
-
 void writeRankingCsv(std::ostream& out, const Explanation& explanation) {
   out << "component,rank,name,weight,potential,ci_low,ci_high\n";
   for (const ComponentExplanation& c : explanation.components) {
     int rank = 0;
     for (const RankRow& row : c.ranking) {
-      out << c.component << ',' << ++rank << ',' << csvField(row.name) << ',' << number(row.weight)
-          << ',' << number(row.potential) << ',' << number(row.ci_low) << ',' << number(row.ci_high)
-          << '\n';
+      out << c.component << ',' << ++rank << ',' << csvTextCell(row.name) << ','
+          << number(row.weight) << ',' << number(row.potential) << ',' << number(row.ci_low) << ','
+          << number(row.ci_high) << '\n';
     }
   }
 }
@@ -50,7 +41,7 @@ void writeJudgmentsCsv(std::ostream& out, const Explanation& explanation) {
          "index_if_fixed_deg,unchecked,exact\n";
   for (const ComponentExplanation& c : explanation.components) {
     for (const JudgmentRow& row : c.judgments) {
-      out << c.component << ',' << csvField(row.a) << ',' << csvField(row.b) << ','
+      out << c.component << ',' << csvTextCell(row.a) << ',' << csvTextCell(row.b) << ','
           << number(row.stated) << ',' << number(row.fitted) << ',' << number(row.implied) << ','
           << number(row.residual_log2) << ',' << number(row.leverage) << ','
           << number(row.deleted_residual_log2) << ',' << number(row.index_if_fixed_deg) << ','
@@ -64,11 +55,11 @@ void writeOrderCsv(std::ostream& out, const Explanation& explanation) {
          "min_total_change_log2,exact\n";
   for (const ComponentExplanation& c : explanation.components) {
     for (const OrderRow& row : c.order) {
-      out << c.component << ',' << csvField(row.upper) << ',' << csvField(row.lower) << ','
+      out << c.component << ',' << csvTextCell(row.upper) << ',' << csvTextCell(row.lower) << ','
           << number(row.ratio) << ',' << number(row.z) << ',' << number(row.ci_low) << ','
           << number(row.ci_high) << ',' << flag(row.tied) << ',';
       if (row.swap) {
-        out << csvField(row.swap->a) << ',' << csvField(row.swap->b) << ','
+        out << csvTextCell(row.swap->a) << ',' << csvTextCell(row.swap->b) << ','
             << number(row.swap->from) << ',' << number(row.swap->to) << ',';
       } else {
         out << ",,,,";
@@ -81,7 +72,8 @@ void writeOrderCsv(std::ostream& out, const Explanation& explanation) {
 void writeAskCsv(std::ostream& out, const Explanation& explanation) {
   out << "a,b,reason\n";
   for (const AskRow& row : explanation.ask)
-    out << csvField(row.a) << ',' << csvField(row.b) << ',' << csvField(row.reason) << '\n';
+    out << csvTextCell(row.a) << ',' << csvTextCell(row.b) << ',' << csvTextCell(row.reason)
+        << '\n';
 }
 
 }  // namespace choice

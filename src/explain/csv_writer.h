@@ -11,7 +11,10 @@
 // Quoting as RFC 4180: a field holding a comma, a double quote, a carriage
 // return or a line feed is enclosed in double quotes, and a double quote
 // inside it is doubled; every other byte is written as it is (names keep
-// their bytes, valid UTF-8 or not). Lines end with "\n". A value that does
+// their bytes, valid UTF-8 or not). A name or a reason that a spreadsheet
+// would run as a formula (it begins with =, +, -, @, a tab or a carriage
+// return and is not a plain number) gets a leading apostrophe inside the
+// quotes: "'=1+1". Lines end with "\n". A value that does
 // not exist, or a number that is not finite, is an empty field; numbers are
 // written in the shortest form that reads back to the same double, booleans
 // as true and false.
@@ -23,9 +26,6 @@
 #include "explain/explanation.h"
 
 namespace choice {
-
-// The field as RFC 4180 writes it.
-std::string csvField(const std::string& text);
 
 void writeRankingCsv(std::ostream& out, const Explanation& explanation);
 void writeJudgmentsCsv(std::ostream& out, const Explanation& explanation);

@@ -14,6 +14,7 @@
 #include "explain/order.h"
 #include "input/txt_choice.h"
 #include "model/flow.h"
+#include "solve/ahp.h"
 #include "solve/component_solve.h"
 
 namespace choice {
@@ -39,6 +40,42 @@ template <typename Map>
 const typename Map::mapped_type* lookup(const Map& map, int key) {
   const auto found = map.find(key);
   return found == map.end() ? nullptr : &found->second;
+}
+
+// The consistency measures of a complete component. The matrix holds the
+// stated ratios in the project's own units, a(head, tail) = 2^(f/s), two
+// arcs of one pair multiplied as the standard run combines them; the
+// weights of the index are 2^(X/s), whose ratios are the fitted ones.
+void completeMeasures(const ComponentView& view, const Eigen::VectorXd& potential, double scale,
+                      ComponentExplanation& out) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  out.complete = false;
+  out.lambda_max = out.saaty_cr = out.gci = out.gci_threshold = nan;
+  const long long n = view.vertexCount();
+  // A complete component has a judgment for each of its n(n-1)/2 pairs, so
+  // the dense matrix is never much larger than the list of judgments.
+  if (n < 2 || static_cast<long long>(view.arcCount()) < n * (n - 1) / 2) return;
+  Eigen::MatrixXd a = Eigen::MatrixXd::Ones(n, n);
+  Eigen::MatrixXi seen = Eigen::MatrixXi::Zero(n, n);
+  for (const ComponentArc& arc : view.arcs) {
+    if (arc.head == arc.tail) continue;
+    const double r = std::exp2(arc.flow / scale);
+    a(arc.head, arc.tail) *= r;
+    a(arc.tail, arc.head) /= r;
+    seen(arc.head, arc.tail) = seen(arc.tail, arc.head) = 1;
+  }
+  if (seen.sum() != n * (n - 1)) return;
+  out.complete = true;
+  if (n < 3) return;
+  Eigen::VectorXd w(n);
+  for (Eigen::Index i = 0; i < n; ++i) w(i) = std::exp2(potential(i) / scale);
+  out.gci = geometricConsistencyIndex(a, w);
+  out.gci_threshold = gciThreshold(static_cast<int>(n));
+  if (std::isnan(saatyRandomIndex(static_cast<int>(n)))) return;
+  const PrincipalEigen eigen = principalEigen(a);
+  if (!eigen.converged) return;
+  out.lambda_max = eigen.lambda_max;
+  out.saaty_cr = saatyConsistencyRatio(eigen.lambda_max, static_cast<int>(n));
 }
 
 }  // namespace
@@ -76,6 +113,7 @@ ComponentExplanation explainComponent(const ComponentView& view, const Eigen::Ve
   out.quantile10_deg = tabulated(indexQuantile10(n));
   out.sigma_log2 = fit.sigma / scale;
   out.t_quantile = fit.t;
+  completeMeasures(view, potential, scale, out);
 
   Contrasts contrasts(view, {options.exact_limit, options.sketch_size, options.seed});
   out.sketched = contrasts.sketched();

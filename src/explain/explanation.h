@@ -83,6 +83,16 @@ struct ComponentExplanation {
   bool sketched = false;    // leverages and resistances from the sketch
   int sketch_solves = 0;    // K on the sketch route, 0 otherwise
   int exact_rows = 0;       // on the sketch route: the rows made exact per list
+  // A complete component (every pair compared) in the terms of the
+  // eigenvalue method: the principal eigenvalue of the matrix of stated
+  // ratios, Saaty's consistency ratio (NaN outside 3..10 alternatives) and
+  // the geometric consistency index of the least-squares weights with its
+  // threshold (NaN below 3 alternatives). All NaN when a pair is missing.
+  bool complete = false;
+  double lambda_max = 0.0;
+  double saaty_cr = 0.0;
+  double gci = 0.0;
+  double gci_threshold = 0.0;
   std::vector<RankRow> ranking;
   std::vector<JudgmentRow> judgments;  // most improving first, unchecked last
   std::vector<OrderRow> order;         // neighbours in report order

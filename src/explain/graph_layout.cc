@@ -3,9 +3,14 @@
 #include "explain/graph_layout.h"
 
 #include <graphviz/gvc.h>
+#include <graphviz/gvplugin.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+
+// The neato and sfdp engines, linked in (libgvplugin_neato_layout).
+extern "C" gvplugin_library_t gvplugin_neato_layout_LTX_library;
 
 namespace choice {
 
@@ -18,6 +23,22 @@ int silent(char*) { return 0; }
 
 constexpr double kEdgeLength = 110.0;
 
+// One context for the whole run, holding only the layout engines: a context
+// made by gvContext() reads the plugin configuration and loads every plugin
+// (fonts, renderers), which Graphviz never gives back, one more block with
+// every context; and a second context after the first was freed reads freed
+// memory. Freed when the program ends.
+GVC_t* layoutContext() {
+  static const lt_symlist_t kEngines[] = {
+      {"gvplugin_neato_layout_LTX_library", &gvplugin_neato_layout_LTX_library},
+      {nullptr, nullptr}};
+  struct Free {
+    void operator()(GVC_t* gvc) const { gvFreeContext(gvc); }
+  };
+  static const std::unique_ptr<GVC_t, Free> context(gvContextPlugins(kEngines, 0));
+  return context.get();
+}
+
 }  // namespace
 
 GraphLayout layoutGraph(int n, const std::vector<std::pair<int, int>>& edges) {
@@ -25,7 +46,7 @@ GraphLayout layoutGraph(int n, const std::vector<std::pair<int, int>>& edges) {
   if (n <= 0) return layout;
   agseterr(AGMAX);
   agseterrf(silent);
-  GVC_t* gvc = gvContext();
+  GVC_t* gvc = layoutContext();
   if (gvc == nullptr) return layout;
   Agraph_t* g = agopen(text("g"), Agundirected, nullptr);
   // Small round nodes (inches), edges of one length, a fixed seed, and no
@@ -78,7 +99,6 @@ GraphLayout layoutGraph(int n, const std::vector<std::pair<int, int>>& edges) {
     gvFreeLayout(gvc, g);
   }
   agclose(g);
-  gvFreeContext(gvc);
   return layout;
 }
 

@@ -102,6 +102,14 @@ void component(std::ostream& out, const ComponentExplanation& c) {
   member(out, "quantile10_deg", number(c.quantile10_deg));
   out << ',';
   member(out, "sigma_log2", number(c.sigma_log2));
+  out << ',';
+  member(out, "lambda_max", number(c.lambda_max));
+  out << ',';
+  member(out, "saaty_cr", number(c.saaty_cr));
+  out << ',';
+  member(out, "gci", number(c.gci));
+  out << ',';
+  member(out, "gci_threshold", number(c.gci_threshold));
   out << ",\n";
   rows(out, "ranking", c.ranking, rankingRow);
   out << ",\n";

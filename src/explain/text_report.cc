@@ -55,6 +55,15 @@ void inconsistency(std::ostream& out, const ComponentExplanation& c) {
   }
   out << "  Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << " (sigma "
       << num(c.sigma_log2) << " in log2 units).\n";
+  if (!c.complete || std::isnan(c.gci)) return;
+  out << "  Every pair compared: Saaty's consistency ratio ";
+  if (std::isnan(c.saaty_cr)) {
+    out << "n/a (tabulated for 3 to 10 alternatives)";
+  } else {
+    out << num(c.saaty_cr, 3) << " (lambda_max " << num(c.lambda_max) << "; acceptable below 0.10)";
+  }
+  out << ",\n  geometric consistency index " << num(c.gci, 3) << " (acceptable below "
+      << num(c.gci_threshold, 2) << ").\n";
 }
 
 // Names are padded to the widest one shown (at most kNameWidth columns, so a

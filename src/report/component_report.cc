@@ -88,4 +88,48 @@ void writeComponentBlock(std::ostream& out, int component, const std::string& wh
   writeBlock(out, component, what, labelled, index, vertices, layout, unit);
 }
 
+namespace {
+
+// One result's block. Names without a '.' are their own labels: the
+// weights are then written as they are; otherwise the labels are made for
+// this block alone, and of two names with one label the first in name order
+// stays.
+void writeWeightBlock(std::ostream& out, const ComponentResult& r, const BlockLayout& layout,
+                      std::vector<std::pair<std::string_view, double>>& weights,
+                      std::map<std::string, double>& labels) {
+  weights.clear();
+  for (int k : r.by_name) weights.emplace_back(r.names[k], r.weights[k]);
+  const bool named = std::none_of(weights.begin(), weights.end(), [](const auto& entry) {
+    return entry.first.find('.') != std::string_view::npos;
+  });
+  if (named) {
+    writeComponentBlock(out, r.component, "W", weights, r.index, r.vertexCount(), layout,
+                        kDegreeSign);
+    return;
+  }
+  labels.clear();
+  for (const auto& [name, weight] : weights) labels.emplace(weightLabel(std::string(name)), weight);
+  writeComponentBlock(out, r.component, "W", labels, r.index, r.vertexCount(), layout, kDegreeSign);
+}
+
+}  // namespace
+
+void writeWeightReport(std::ostream& out, const std::vector<const ComponentResult*>& results,
+                       const std::string& title, bool sort, int a, int b) {
+  if (!title.empty()) out << title << '\n';
+  const BlockLayout layout{sort, sort ? a : b, sort ? b : 8, b - 2};
+  std::vector<std::pair<std::string_view, double>> weights;
+  std::map<std::string, double> labels;
+  for (const ComponentResult* r : results) writeWeightBlock(out, *r, layout, weights, labels);
+  out << "\n";
+}
+
+void writeWeightReport(std::ostream& out, const std::vector<ComponentResult>& results,
+                       const std::string& title, bool sort, int a, int b) {
+  std::vector<const ComponentResult*> pointers;
+  pointers.reserve(results.size());
+  for (const ComponentResult& r : results) pointers.push_back(&r);
+  writeWeightReport(out, pointers, title, sort, a, b);
+}
+
 }  // namespace choice

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/component_result.h"
+
 namespace choice {
 
 // The degree sign in UTF-8, the unit of the inconsistency index.
@@ -47,5 +49,19 @@ void writeComponentBlock(std::ostream& out, int component, const std::string& wh
                          const std::vector<std::pair<std::string_view, double>>& labelled,
                          double index, int vertices, const BlockLayout& layout,
                          const std::string& unit);
+
+// The weight report of solved components: the title (when not empty) and a
+// line end, one block per result in the order given (heading
+// "Comp_<c> (node -> W)", a line per distinct name, the inconsistency lines),
+// then an empty line. With sort the vertex lines come largest first, the
+// heading in `a` columns and the labels in `b`; otherwise in label order,
+// the heading in `b` columns and the labels in 8. The index lines take
+// b - 2. choice writes writeWeightReport(out, results, "  Weight\n  ------",
+// sort, 8, 12).
+void writeWeightReport(std::ostream& out, const std::vector<ComponentResult>& results,
+                       const std::string& title, bool sort = true, int a = 8, int b = 12);
+// The same for results held elsewhere: writes *results[i] in turn.
+void writeWeightReport(std::ostream& out, const std::vector<const ComponentResult*>& results,
+                       const std::string& title, bool sort = true, int a = 8, int b = 12);
 
 }  // namespace choice

@@ -117,31 +117,38 @@ std::map<std::string, double> componentWeights(const std::map<std::string, doubl
   return weights;
 }
 
-// w_i = b^X_i / sum_j b^X_j. Potentials that span more than about a thousand
-// binary orders (long chains of large ratios) overflow b^X to infinity and
-// turn the quotient into inf/inf; the same weights are then computed from
-// b^(X_i - max X), which cannot overflow. Otherwise the direct form is kept.
-void appendComponentWeights(const std::map<std::string, double>& potentials, double base,
-                            std::vector<double>& out) {
+// w_i = b^X_i / sum_j b^X_j. Potentials that span more than about a
+// thousand binary orders (long chains of large ratios) overflow b^X to
+// infinity and turn the quotient into inf/inf; the same weights are then
+// computed from b^(X_i - max X), which cannot overflow. Otherwise the direct
+// form is kept.
+void appendWeights(const std::vector<double>& potentials, double base, std::vector<double>& out) {
   const std::size_t first = out.size();
   double sum = 0.0;
-  for (const auto& entry : potentials) {
-    out.push_back(std::pow(base, entry.second));
+  for (double x : potentials) {
+    out.push_back(std::pow(base, x));
     sum += out.back();
   }
   if (!std::isfinite(sum) || !(sum > 0.0)) {
     double top = -HUGE_VAL;
-    for (const auto& entry : potentials) top = std::max(top, entry.second);
+    for (double x : potentials) top = std::max(top, x);
     if (std::isfinite(top)) {
       sum = 0.0;
-      std::size_t k = first;
-      for (const auto& entry : potentials) {
-        out[k] = std::pow(base, entry.second - top);
-        sum += out[k++];
+      for (std::size_t i = 0; i < potentials.size(); ++i) {
+        out[first + i] = std::pow(base, potentials[i] - top);
+        sum += out[first + i];
       }
     }
   }
   for (std::size_t k = first; k < out.size(); ++k) out[k] /= sum;
+}
+
+void appendComponentWeights(const std::map<std::string, double>& potentials, double base,
+                            std::vector<double>& out) {
+  std::vector<double> inNameOrder;
+  inNameOrder.reserve(potentials.size());
+  for (const auto& entry : potentials) inNameOrder.push_back(entry.second);
+  appendWeights(inNameOrder, base, out);
 }
 
 ComponentSolution solveComponent(const ComponentView& view, const Eigen::VectorXd& divergence,

@@ -62,6 +62,8 @@ std::map<std::string, double> componentWeights(const std::vector<std::string>& n
 // The same for potentials keyed by name.
 std::map<std::string, double> componentWeights(const std::map<std::string, double>& potentials,
                                                double base);
+// The weights of potentials in the order given, appended to out.
+void appendWeights(const std::vector<double>& potentials, double base, std::vector<double>& out);
 // The same weights in name order, appended to out.
 void appendComponentWeights(const std::map<std::string, double>& potentials, double base,
                             std::vector<double>& out);

@@ -84,6 +84,38 @@ void checkComponent(const ComponentExplanation& c, const RandomProject& project,
     jacobian.col(e) = leastSquares(n, arcs, g) - x;
   }
 
+  // A complete component: the principal eigenvalue of the test's own matrix
+  // of stated ratios from Eigen's general eigen-solver, Saaty's ratio with
+  // the random index of n, and the geometric index of the fitted ratios.
+  const bool complete = static_cast<int>(pairs.size()) == n * (n - 1) / 2;
+  EXPECT_EQ(c.complete, complete) << label;
+  if (complete && n >= 3) {
+    Eigen::MatrixXd a(n, n);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        a(i, j) = i == j ? 1.0 : project.stated(c.ranking[i].name, c.ranking[j].name);
+        if (i < j) {
+          const double d = std::log(a(i, j)) - std::log(2.0) * (x(i) - x(j)) / s;
+          sum += d * d;
+        }
+      }
+    }
+    expectClose(c.gci, 2.0 * sum / ((n - 1) * (n - 2)), label + " gci");
+    const Eigen::VectorXcd eigenvalues = a.eigenvalues();
+    double lambda = eigenvalues(0).real();
+    for (int k = 1; k < n; ++k) lambda = std::max(lambda, eigenvalues(k).real());
+    static const double kRandomIndex[] = {0.58, 0.90, 1.12, 1.24, 1.32, 1.41, 1.45, 1.49};
+    if (n <= 10) {
+      expectClose(c.lambda_max, lambda, label + " lambda_max");
+      expectClose(c.saaty_cr, (lambda - n) / (n - 1) / kRandomIndex[n - 3], label + " cr");
+    } else {
+      EXPECT_TRUE(std::isnan(c.saaty_cr)) << label;
+    }
+  } else {
+    EXPECT_TRUE(std::isnan(c.saaty_cr) && std::isnan(c.gci) && std::isnan(c.lambda_max)) << label;
+  }
+
   // Judgments: leverage by changing, deleted residual and the index if fixed
   // by removing, then setting the judgment to what the others imply.
   for (int e = 0; e < m; ++e) {
@@ -238,6 +270,7 @@ const Case kCases[] = {
     {"flownorm", {{6, Shape::kDense}, {4, Shape::kComplete}, {3, Shape::kTree}}, 1, 1.0},
     {"flownorm 3.5 and pairs", {{2, Shape::kTree}, {8, Shape::kDense}, {3, Shape::kCycle}}, 0, 3.5},
     {"larger random", {{12, Shape::kDense}, {9, Shape::kComplete}}, 1, 0.0},
+    {"complete of 3 and 11", {{3, Shape::kComplete}, {11, Shape::kComplete}}, 0, 2.0},
 };
 
 TEST(ExplainBruteForce, EveryQuantityAgreesWithRemovingOrChangingOneJudgment) {

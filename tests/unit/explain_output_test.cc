@@ -21,6 +21,7 @@
 #include "explain/json_writer.h"
 #include "explain/text_report.h"
 #include "model/flow.h"
+#include "unit/csv_read_back.h"
 #include "unit/explain_fixtures.h"
 
 using namespace choice;
@@ -128,7 +129,8 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       EXPECT_EQ(keys(jc),
                 (std::set<std::string>{"component", "alternative_count", "judgment_count", "cycles",
                                        "index_deg", "quantile05_deg", "quantile10_deg",
-                                       "sigma_log2", "ranking", "judgments", "order"}));
+                                       "sigma_log2", "lambda_max", "saaty_cr", "gci",
+                                       "gci_threshold", "ranking", "judgments", "order"}));
       EXPECT_EQ(jc["component"], ec.component);
       EXPECT_EQ(jc["alternative_count"], ec.alternative_count);
       EXPECT_EQ(jc["judgment_count"], ec.judgment_count);
@@ -137,6 +139,10 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       expectNumber(jc["quantile05_deg"], ec.quantile05_deg, "q05");
       expectNumber(jc["quantile10_deg"], ec.quantile10_deg, "q10");
       expectNumber(jc["sigma_log2"], ec.sigma_log2, "sigma");
+      expectNumber(jc["lambda_max"], ec.lambda_max, "lambda_max");
+      expectNumber(jc["saaty_cr"], ec.saaty_cr, "saaty_cr");
+      expectNumber(jc["gci"], ec.gci, "gci");
+      expectNumber(jc["gci_threshold"], ec.gci_threshold, "gci_threshold");
       ASSERT_EQ(jc["ranking"].size(), ec.ranking.size());
       for (std::size_t i = 0; i < ec.ranking.size(); ++i) {
         const Json& j = jc["ranking"][i];
@@ -222,47 +228,6 @@ TEST(ExplainJson, OddNamesReadBackAsWritten) {
   EXPECT_EQ(doc["ask"][0]["a"], "alone");
 }
 
-// An RFC 4180 reader: records of fields, quoted fields with doubled quotes.
-std::vector<std::vector<std::string>> readCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> record;
-  std::string field;
-  bool quoted = false;
-  bool start = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"' && start) {
-      quoted = true;
-    } else if (c == ',') {
-      record.push_back(field);
-      field.clear();
-      start = true;
-      continue;
-    } else if (c == '\n') {
-      record.push_back(field);
-      records.push_back(record);
-      record.clear();
-      field.clear();
-      start = true;
-      continue;
-    } else {
-      field += c;
-    }
-    start = false;
-  }
-  EXPECT_TRUE(field.empty() && record.empty()) << "text ends inside a record";
-  return records;
-}
-
 double readNumber(const std::string& field) {
   return field.empty() ? kNan : std::strtod(field.c_str(), nullptr);
 }
@@ -273,22 +238,6 @@ void expectField(const std::string& field, double value, const std::string& what
   } else {
     EXPECT_EQ(field, "") << what;
   }
-}
-
-TEST(ExplainCsv, FieldsQuoteAsRfc4180) {
-  const struct {
-    std::string text;
-    std::string field;
-  } cases[] = {
-      {"plain", "plain"},
-      {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"cr\rhere", "\"cr\rhere\""},
-      {"it's \\ \xFF", "it's \\ \xFF"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
 }
 
 TEST(ExplainCsv, TablesReadBackWithTheirBytes) {
@@ -356,6 +305,42 @@ TEST(ExplainCsv, TablesReadBackWithTheirBytes) {
   for (std::size_t k = 0; k < e.ask.size(); ++k) {
     EXPECT_EQ(a[k + 1], (std::vector<std::string>{e.ask[k].a, e.ask[k].b, e.ask[k].reason}));
   }
+}
+
+// Names a spreadsheet would run as formulas come back with an apostrophe in
+// front; the numbers beside them are untouched.
+TEST(ExplainCsv, FormulaLikeNamesReadBackGuarded) {
+  Explanation e = explainText(oddProject());
+  ComponentExplanation& c = e.components.front();
+  ASSERT_GE(c.ranking.size(), 3u);
+  c.ranking[0].name = "=1+1";
+  c.ranking[1].name = "+HYPERLINK(\"x\")";
+  c.ranking[2].name = "-3";
+  ASSERT_FALSE(c.judgments.empty());
+  c.judgments[0].a = "@SUM(1)";
+  c.judgments[0].b = "\tcmd";
+  e.ask = {{"-1+2", "\rcr", "=reason"}};
+  std::ostringstream ranking, judgments, ask;
+  writeRankingCsv(ranking, e);
+  writeJudgmentsCsv(judgments, e);
+  writeAskCsv(ask, e);
+
+  const auto r = readCsv(ranking.str());
+  ASSERT_EQ(r.size(), c.ranking.size() + 1);
+  EXPECT_EQ(r[1][2], "'=1+1");
+  EXPECT_EQ(r[2][2], "'+HYPERLINK(\"x\")");
+  EXPECT_EQ(r[3][2], "-3");
+  for (std::size_t i = 0; i < 3; ++i) {
+    expectField(r[i + 1][3], c.ranking[i].weight, "weight");
+    expectField(r[i + 1][4], c.ranking[i].potential, "potential");
+  }
+  const auto j = readCsv(judgments.str());
+  ASSERT_EQ(j[1].size(), 12u);
+  EXPECT_EQ(j[1][1], "'@SUM(1)");
+  EXPECT_EQ(j[1][2], "'\tcmd");
+  expectField(j[1][3], c.judgments[0].stated, "stated");
+  expectField(j[1][6], c.judgments[0].residual_log2, "residual");
+  EXPECT_EQ(readCsv(ask.str())[1], (std::vector<std::string>{"'-1+2", "'\rcr", "'=reason"}));
 }
 
 TEST(ExplainText, ListsStopAtTop) {
