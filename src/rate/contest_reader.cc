@@ -228,7 +228,7 @@ std::string formatDate(long days) {
   const long d = doy - (153 * mp + 2) / 5 + 1;
   const long m = mp < 10 ? mp + 3 : mp - 9;
   if (m <= 2) ++y;
-  char text[32];
+  char text[80];
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", y, m, d);
   return text;
 }
@@ -333,6 +333,9 @@ ContestData readContests(const std::vector<InputText>& inputs, const ContestRead
           if (!y || *y < 0) fail(layout.score_b, "not a score (a number of at least 0)");
           const double sa = x.value_or(0), sb = y.value_or(0);
           c = singleContest(0, 0, sa > sb ? 1.0 : sa < sb ? 0.0 : 0.5);
+          c.scored = true;
+          c.score_a = sa;
+          c.score_b = sb;
           break;
         }
         case Form::kCounts: {

@@ -25,6 +25,10 @@ struct Contest {
   double drawn = 0.0;
   double won_b = 0.0;
   bool home = false;  // the home term applies, a at home
+  // Sums of the sides' scores, where the input had scores.
+  bool scored = false;
+  double score_a = 0.0;
+  double score_b = 0.0;
 
   // The row's total weight, count * weight: its w_c.
   double totalWeight() const { return count * weight; }

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explain/csv_writer.h"
+#include "base/csv_cell.h"
 #include "rate/rate_error.h"
 
 namespace choice {
@@ -47,14 +47,21 @@ double rated(const RatingScale& scale, std::size_t component, double score) {
   return scale.offset[component] + scale.factor * score;
 }
 
-double componentContests(const RatingModel& model, const ComponentRatings& component,
-                         std::size_t index) {
+double componentContests(const RatingModel& model, const ComponentRatings& component) {
   double total = 0;
   const int k = model.graph.components.component[component.players.front().player];
   for (const Contest& c : model.set.contests)
     if (model.graph.components.component[c.a] == k) total += c.count;
-  (void)index;
   return total;
+}
+
+// The rank of a player of the component (players are in rank order, and a
+// tied group lists them in that order too, so a scan from the front ends early
+// for the rows printed).
+std::size_t rankOf(const ComponentRatings& component, int player) {
+  for (const PlayerRating& row : component.players)
+    if (row.player == player) return static_cast<std::size_t>(row.rank);
+  return component.players.size() + 1;
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
@@ -116,7 +123,8 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
   for (std::size_t k = 0; k < result.components.size(); ++k) {
     const ComponentRatings& component = result.components[k];
     out << "\nComponent " << component.component << ": " << component.players.size()
-        << " players, " << count(componentContests(model, component, k)) << " contests"
+        << " players, " << count(componentContests(model, component))
+        << (componentContests(model, component) == 1 ? " contest" : " contests")
         << (component.sketched ? " (intervals from a sketch)" : "") << "\n";
     std::vector<std::vector<std::string>> rows = {
         {"rank", "name", "rating", "95% interval", "ranks", "contests", "wins", "draws", "losses"}};
@@ -139,11 +147,14 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
       out << "(and " << component.players.size() - shown << " more players)\n";
     std::size_t groups = 0;
     std::string tied;
+    // The groups among the rows shown, cut where the rows end.
     for (const std::vector<int>& group : component.tied_groups) {
-      if (options.top > 0 && groups == static_cast<std::size_t>(options.top)) break;
+      std::size_t within = 0;
+      while (within < group.size() && rankOf(component, group[within]) <= shown) ++within;
+      if (within < 2) continue;
       tied += groups++ == 0 ? "" : "; ";
-      for (std::size_t j = 0; j < group.size(); ++j)
-        tied += (j > 0 ? " = " : "") + set.names[group[j]];
+      for (std::size_t j = 0; j < within; ++j) tied += (j > 0 ? " = " : "") + set.names[group[j]];
+      if (within < group.size()) tied += " = ...";
     }
     if (!tied.empty()) out << "Tied neighbours: " << tied << "\n";
   }
@@ -259,9 +270,7 @@ std::string ratingJson(const RatingModel& model, const RatingResult& result,
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::string ratingsCsv(const RatingModel& model, const RatingResult& result,
-                       const RatingScale& scale) {
-  (void)model;
+std::string ratingsCsv(const RatingResult& result, const RatingScale& scale) {
   std::ostringstream out;
   out << "component,rank,name,rating,score,se,ci_low,ci_high,rank_best,rank_worst,contests,wins,"
          "draws,losses\n";
@@ -269,7 +278,7 @@ std::string ratingsCsv(const RatingModel& model, const RatingResult& result,
     const ComponentRatings& component = result.components[k];
     for (const PlayerRating& p : component.players) {
       const bool intervals = !std::isnan(p.se);
-      out << component.component << "," << p.rank << "," << csvField(p.name) << ","
+      out << component.component << "," << p.rank << "," << csvTextCell(p.name) << ","
           << number(rated(scale, k, p.score)) << "," << number(p.score) << "," << number(p.se)
           << "," << (intervals ? number(rated(scale, k, p.ci_low)) : "") << ","
           << (intervals ? number(rated(scale, k, p.ci_high)) : "") << ","
@@ -286,8 +295,8 @@ std::string pairsCsv(const RatingModel& model, const RatingResult& result) {
   out << "component,upper,lower,p_upper_wins,z,tied\n";
   for (const ComponentRatings& component : result.components)
     for (const NeighbourPair& pair : component.pairs)
-      out << component.component << "," << csvField(model.set.names[pair.upper]) << ","
-          << csvField(model.set.names[pair.lower]) << "," << number(pair.p_upper_wins) << ","
+      out << component.component << "," << csvTextCell(model.set.names[pair.upper]) << ","
+          << csvTextCell(model.set.names[pair.lower]) << "," << number(pair.p_upper_wins) << ","
           << number(pair.z) << "," << (std::isnan(pair.z) ? "" : pair.tied ? "true" : "false")
           << "\n";
   return out.str();
@@ -306,7 +315,7 @@ std::string askCsv(const RatingResult& result) {
   std::ostringstream out;
   out << "a,b,reason\n";
   for (const AskRow& row : result.ask)
-    out << csvField(row.a) << "," << csvField(row.b) << "," << row.reason << "\n";
+    out << csvTextCell(row.a) << "," << csvTextCell(row.b) << "," << row.reason << "\n";
   return out.str();
 }
 

@@ -57,8 +57,7 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
 std::string ratingJson(const RatingModel& model, const RatingResult& result,
                        const RatingScale& scale);
 
-std::string ratingsCsv(const RatingModel& model, const RatingResult& result,
-                       const RatingScale& scale);
+std::string ratingsCsv(const RatingResult& result, const RatingScale& scale);
 std::string pairsCsv(const RatingModel& model, const RatingResult& result);
 std::string calibrationCsv(const RatingResult& result);
 std::string askCsv(const RatingResult& result);
