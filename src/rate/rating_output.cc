@@ -55,15 +55,6 @@ double componentContests(const RatingModel& model, const ComponentRatings& compo
   return total;
 }
 
-// The rank of a player of the component (players are in rank order, and a
-// tied group lists them in that order too, so a scan from the front ends early
-// for the rows printed).
-std::size_t rankOf(const ComponentRatings& component, int player) {
-  for (const PlayerRating& row : component.players)
-    if (row.player == player) return static_cast<std::size_t>(row.rank);
-  return component.players.size() + 1;
-}
-
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
                 const std::vector<bool>& left) {
   std::vector<std::size_t> width(rows.front().size(), 0);
@@ -148,9 +139,11 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
     std::size_t groups = 0;
     std::string tied;
     // The groups among the rows shown, cut where the rows end.
+    std::vector<std::size_t> rank(set.names.size(), 0);
+    for (const PlayerRating& p : component.players) rank[p.player] = p.rank;
     for (const std::vector<int>& group : component.tied_groups) {
       std::size_t within = 0;
-      while (within < group.size() && rankOf(component, group[within]) <= shown) ++within;
+      while (within < group.size() && rank[group[within]] <= shown) ++within;
       if (within < 2) continue;
       tied += groups++ == 0 ? "" : "; ";
       for (std::size_t j = 0; j < within; ++j) tied += (j > 0 ? " = " : "") + set.names[group[j]];
