@@ -35,8 +35,7 @@ int finishStandardOutput(int status) {
 }
 
 int run(int argc, char** argv) {
-  const choice::RateCommand command =
-      choice::parseRateCommand(argc, argv, std::cout, std::cerr);
+  const choice::RateCommand command = choice::parseRateCommand(argc, argv, std::cout, std::cerr);
   if (command.exitStatus >= 0) return finishStandardOutput(command.exitStatus);
 
   // Outputs that would overwrite an input, or each other, are refused before
@@ -81,6 +80,7 @@ int run(int argc, char** argv) {
     options.pseudo = command.pseudo;
     options.renames = command.renames;
     options.sources = command.files;
+    options.name = std::filesystem::path(command.files.front()).stem().string();
     const choice::LeastSquaresRun result = choice::leastSquaresRun(data.set, options);
     for (const std::string& note : result.notes) std::cerr << "choice-rate: note: " << note << "\n";
     if (!command.project.empty()) {

@@ -47,8 +47,8 @@ bool readCount(const std::string& text, const char* option, long least, int* val
   char* end = nullptr;
   const long x = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || end != text.c_str() + text.size() || x < least || x > 100000000) {
-    *message = std::string(option) + " takes a whole number of at least " +
-               std::to_string(least) + ", not '" + text + "'";
+    *message = std::string(option) + " takes a whole number of at least " + std::to_string(least) +
+               ", not '" + text + "'";
     return false;
   }
   *value = static_cast<int>(x);
@@ -64,19 +64,18 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
   const auto text = [] { return cxxopts::value<std::string>(); };
   options.add_options("Columns")("winner", "Column of the winner", text(), "COL")(
       "loser", "Column of the loser", text(), "COL")("side-a", "Column of side a (home)", text(),
-                                                    "COL")("side-b", "Column of side b", text(),
-                                                           "COL")(
+                                                     "COL")("side-b", "Column of side b", text(),
+                                                            "COL")(
       "result", "Column of the result: a, b, draw, or a's share in [0, 1]", text(), "COL")(
       "score-a", "Column of side a's score", text(), "COL")("score-b", "Column of side b's score",
-                                                             text(), "COL")(
+                                                            text(), "COL")(
       "count-a", "Column of the contests side a won (aggregated rows)", text(), "COL")(
       "count-b", "Column of the contests side b won", text(), "COL")(
       "count-draw", "Column of the drawn contests", text(), "COL")(
       "date", "Column of the date (YYYY-MM-DD or YYYYMMDD)", text(), "COL")(
-      "half-life", "Older contests weigh 0.5^(age/DAYS), the age from the latest date",
-      text(), "DAYS")("weight", "Column of a further non-negative weight per contest", text(),
-                      "COL")("where", "Use only rows where COL holds VALUE (repeatable)", text(),
-                             "COL=VALUE")(
+      "half-life", "Older contests weigh 0.5^(age/DAYS), the age from the latest date", text(),
+      "DAYS")("weight", "Column of a further non-negative weight per contest", text(), "COL")(
+      "where", "Use only rows where COL holds VALUE (repeatable)", text(), "COL=VALUE")(
       "home-advantage", "Fit one common extra term for side a (at home)")(
       "neutral", "TRUE/FALSE column of contests without the home term", text(), "COL")(
       "skip-bad", "Skip bad rows (saying how many) instead of refusing the data");
@@ -91,18 +90,18 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
       "OLD=NEW");
   options.add_options("Intervals")("no-intervals", "Ratings only")(
       "exact", "Neighbour pairs made exact in sketched components (default 10)", text(), "K")(
-      "sketch", "Solves of the sketch in components above 2000 players (default 100)", text(),
-      "K")("seed", "Seed of the sketch and of the bootstrap (default 1)", text(), "N")(
+      "sketch", "Solves of the sketch in components above 2000 players (default 100)", text(), "K")(
+      "seed", "Seed of the sketch and of the bootstrap (default 1)", text(), "N")(
       "bootstrap", "Percentile intervals from B refits on contests drawn with replacement", text(),
       "B");
-  options.add_options("Output")("predict", "Print P(A beats B) with its interval and exit",
-                                text(), "A,B")(
+  options.add_options("Output")("predict", "Print P(A beats B) with its interval and exit", text(),
+                                "A,B")(
       "scale", "rating (1000 + 400 s / ln 10, default) or logit (s)", text(), "SCALE")(
       "anchor", "Shift the scale so that NAME is rated R", text(), "NAME=R")(
       "top", "Rows per list in the text report (default: all)", text(), "K")(
       "json", "Write the ratings as JSON to PATH ('-': standard output)", text(), "PATH")(
-      "csv", "Write ratings.csv, pairs.csv, calibration.csv and ask.csv into DIR", text(),
-      "DIR")("h,help", "Print this help")("version", "Print the version");
+      "csv", "Write ratings.csv, pairs.csv, calibration.csv and ask.csv into DIR", text(), "DIR")(
+      "h,help", "Print this help")("version", "Print the version");
 
   // --a and --b: one-letter long options, which cxxopts reads as short
   // ones; they are parsed under longer names and shown under their own.
@@ -150,12 +149,12 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
   // A column option names a column: an empty name is a slip.
   ContestColumns& columns = command.read.columns;
   const std::pair<const char*, std::string*> column_options[] = {
-      {"winner", &columns.winner},       {"loser", &columns.loser},
-      {"side-a", &columns.a},            {"side-b", &columns.b},
-      {"result", &columns.result},       {"score-a", &columns.score_a},
-      {"score-b", &columns.score_b},     {"count-a", &columns.count_a},
-      {"count-b", &columns.count_b},     {"count-draw", &columns.count_draw},
-      {"date", &columns.date},           {"weight", &columns.weight},
+      {"winner", &columns.winner},   {"loser", &columns.loser},
+      {"side-a", &columns.a},        {"side-b", &columns.b},
+      {"result", &columns.result},   {"score-a", &columns.score_a},
+      {"score-b", &columns.score_b}, {"count-a", &columns.count_a},
+      {"count-b", &columns.count_b}, {"count-draw", &columns.count_draw},
+      {"date", &columns.date},       {"weight", &columns.weight},
       {"neutral", &columns.neutral}};
   for (const auto& [name, field] : column_options) {
     if (result.count(name) == 0) continue;
@@ -177,12 +176,15 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
     return usageError(err, "--count-a and --count-b go together");
   if (!columns.count_draw.empty() && columns.count_a.empty())
     return usageError(err, "--count-draw needs --count-a and --count-b");
-  const int outcomes = !columns.result.empty() + !columns.score_a.empty() + !columns.count_a.empty();
+  const int outcomes =
+      !columns.result.empty() + !columns.score_a.empty() + !columns.count_a.empty();
   if (outcomes > 1)
-    return usageError(err, "--result, --score-a/--score-b and --count-a/--count-b exclude each other");
+    return usageError(err,
+                      "--result, --score-a/--score-b and --count-a/--count-b exclude each other");
   if (outcomes > 0 && !columns.winner.empty())
-    return usageError(err, "--winner/--loser give the outcome already; leave out --result, "
-                           "--score-a or --count-a");
+    return usageError(err,
+                      "--winner/--loser give the outcome already; leave out --result, "
+                      "--score-a or --count-a");
   for (const cxxopts::KeyValue& argument : result.arguments()) {
     if (argument.key() == "where") {
       const std::string& value = argument.value();

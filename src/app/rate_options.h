@@ -19,7 +19,7 @@ struct RateCommand {
   ContestReadOptions read;
   RatingOptions rating;
   ScaleOptions scale;
-  std::string model = "bt";  // bt or llsm
+  std::string model = "bt";   // bt or llsm
   bool ratio_scores = false;  // llsm: --ratio scores
   double pseudo = 0.5;        // llsm: c
   std::string project;        // llsm: --project PATH

@@ -63,8 +63,7 @@ std::string listNames(const ContestSet& set, const std::vector<int>& players) {
     if (k > 0) text += ", ";
     text += set.names[players[k]];
   }
-  if (players.size() > shown)
-    text += " and " + std::to_string(players.size() - shown) + " more";
+  if (players.size() > shown) text += " and " + std::to_string(players.size() - shown) + " more";
   return text;
 }
 
@@ -355,8 +354,8 @@ BradleyTerryFit fitBradleyTerry(const ContestSet& set, const ContestGraph& graph
     }
     if (!accepted) {
       std::ostringstream message;
-      message << "the fit stopped: no step raises the likelihood (largest gradient entry "
-              << g.max << ", wanted at most " << fit.tolerance << ")";
+      message << "the fit stopped: no step raises the likelihood (largest gradient entry " << g.max
+              << ", wanted at most " << fit.tolerance << ")";
       throw RateError(message.str());
     }
     s = s_new;

@@ -108,7 +108,8 @@ Layout layoutOf(const std::vector<std::string>& fields, const ContestReadOptions
     int winner = column(header, named.winner, {"winner", "winner_name"});
     int loser = column(header, named.loser, {"loser", "loser_name"});
     if (winner_named) {
-      if (!named.winner.empty()) winner = namedColumn(header, named.winner, "--winner", file, fields);
+      if (!named.winner.empty())
+        winner = namedColumn(header, named.winner, "--winner", file, fields);
       if (!named.loser.empty()) loser = namedColumn(header, named.loser, "--loser", file, fields);
       if (winner < 0) missingColumn(file, fields, "no winner column");
       if (loser < 0) missingColumn(file, fields, "no loser column");
@@ -136,12 +137,14 @@ Layout layoutOf(const std::vector<std::string>& fields, const ContestReadOptions
     if (layout.result >= 0) {
       layout.form = Form::kResult;
     } else {
-      layout.score_a = !named.score_a.empty()
-                           ? namedColumn(header, named.score_a, "--score-a", file, fields)
-                           : (named.count_a.empty() ? header.findAny({"score_a", "home_score"}) : -1);
-      layout.score_b = !named.score_b.empty()
-                           ? namedColumn(header, named.score_b, "--score-b", file, fields)
-                           : (named.count_a.empty() ? header.findAny({"score_b", "away_score"}) : -1);
+      layout.score_a =
+          !named.score_a.empty()
+              ? namedColumn(header, named.score_a, "--score-a", file, fields)
+              : (named.count_a.empty() ? header.findAny({"score_a", "home_score"}) : -1);
+      layout.score_b =
+          !named.score_b.empty()
+              ? namedColumn(header, named.score_b, "--score-b", file, fields)
+              : (named.count_a.empty() ? header.findAny({"score_b", "away_score"}) : -1);
       if (layout.score_a >= 0 && layout.score_b >= 0) {
         layout.form = Form::kScores;
       } else if (!named.score_a.empty() || !named.score_b.empty()) {
@@ -284,7 +287,8 @@ ContestData readContests(const std::vector<InputText>& inputs, const ContestRead
   for (const InputText& input : inputs) {
     const CsvTable table = parseCsv(input.text, input.file);
     if (table.records.empty())
-      throw RateError(input.file + ": the file is empty; a header row naming the columns is needed");
+      throw RateError(input.file +
+                      ": the file is empty; a header row naming the columns is needed");
     const Layout layout = layoutOf(table.records.front().fields, options, input.file);
     const bool comma = table.separator == ';';
     for (std::size_t r = 1; r < table.records.size(); ++r) {
@@ -295,7 +299,7 @@ ContestData readContests(const std::vector<InputText>& inputs, const ContestRead
         continue;
       const auto cell = [&](int i) -> std::string_view {
         return i >= 0 && static_cast<std::size_t>(i) < fields.size() ? std::string_view(fields[i])
-                                                                       : std::string_view();
+                                                                     : std::string_view();
       };
       bool selected = true;
       for (const auto& [i, value] : layout.where)

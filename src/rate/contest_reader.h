@@ -41,8 +41,8 @@ struct ContestReadOptions {
 
 struct ContestData {
   ContestSet set;
-  std::size_t rows = 0;     // rows that became contests
-  std::size_t skipped = 0;  // bad rows skipped (skip_bad)
+  std::size_t rows = 0;                    // rows that became contests
+  std::size_t skipped = 0;                 // bad rows skipped (skip_bad)
   std::vector<std::string> first_skipped;  // the messages of the first 5
   std::string latest_date;                 // D under half_life, YYYY-MM-DD
 };

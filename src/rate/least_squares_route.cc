@@ -32,8 +32,7 @@ LeastSquaresRun leastSquaresRun(const ContestSet& set, const LeastSquaresOptions
           "--ratio scores needs scores (score_a,score_b or home_score,away_score, or "
           "--score-a and --score-b)");
     const double for_a = options.scores ? c.score_a * c.weight : c.share * c.weight;
-    const double for_b =
-        options.scores ? c.score_b * c.weight : (c.count - c.share) * c.weight;
+    const double for_b = options.scores ? c.score_b * c.weight : (c.count - c.share) * c.weight;
     if (c.a < c.b) {
       auto& g = gathered[{c.a, c.b}];
       g.first += for_a;
@@ -46,8 +45,14 @@ LeastSquaresRun leastSquaresRun(const ContestSet& set, const LeastSquaresOptions
   }
 
   ProjectText project;
-  project.name = options.name;
-  for (const std::string& source : options.sources) project.sources.push_back(source + " (contests)");
+  project.name = checkProjectName(
+      options.name,
+      options.sources.empty() ? "the project name" : "the base name of " + options.sources.front());
+  if (project.name != options.name)
+    run.notes.push_back("the project name " + quoteText(options.name) + " is written " +
+                        project.name + " (white space in names becomes '_')");
+  for (const std::string& source : options.sources)
+    project.sources.push_back(source + " (contests)");
   project.renamings = table.renamings();
   project.alternatives = run.names;
   std::ostringstream rule;

@@ -23,11 +23,11 @@
 namespace choice {
 
 struct LeastSquaresOptions {
-  bool scores = false;  // ratios of summed scores instead of wins
-  double pseudo = 0.5;  // c
+  bool scores = false;                         // ratios of summed scores instead of wins
+  double pseudo = 0.5;                         // c
   std::map<std::string, std::string> renames;  // OLD -> NEW
   std::vector<std::string> sources;            // the input files, for the project's comment
-  std::string name = "contests";               // the project name
+  std::string name = "contests";               // the project name (blanks become '_')
 };
 
 struct LeastSquaresRun {

@@ -39,7 +39,7 @@ std::string fixed(double x, int decimals) {
 
 std::string count(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10g", x);
+  std::snprintf(buffer, sizeof buffer, "%.6g", x);
   return buffer;
 }
 
@@ -83,8 +83,7 @@ RatingScale ratingScale(const RatingModel& model, const RatingResult& result,
   if (!options.anchor) return scale;
   const auto& [name, wanted] = *options.anchor;
   const auto it = std::find(model.set.names.begin(), model.set.names.end(), name);
-  if (it == model.set.names.end())
-    throw RateError("--anchor: no player is named '" + name + "'");
+  if (it == model.set.names.end()) throw RateError("--anchor: no player is named '" + name + "'");
   const int player = static_cast<int>(it - model.set.names.begin());
   const double offset = wanted - scale.factor * model.fit.score(player);
   if (model.options.fit.prior > 0) {
@@ -113,8 +112,8 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
 
   for (std::size_t k = 0; k < result.components.size(); ++k) {
     const ComponentRatings& component = result.components[k];
-    out << "\nComponent " << component.component << ": " << component.players.size()
-        << " players, " << count(componentContests(model, component))
+    out << "\nComponent " << component.component << ": " << component.players.size() << " players, "
+        << count(componentContests(model, component))
         << (componentContests(model, component) == 1 ? " contest" : " contests")
         << (component.sketched ? " (intervals from a sketch)" : "") << "\n";
     std::vector<std::vector<std::string>> rows = {
@@ -135,7 +134,8 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
     }
     printTable(out, rows, {false, true, false, true, true, false, false, false, false});
     if (shown < component.players.size())
-      out << "(and " << component.players.size() - shown << " more players)\n";
+      out << "(and " << component.players.size() - shown << " more player"
+          << (component.players.size() - shown == 1 ? "" : "s") << ")\n";
     std::size_t groups = 0;
     std::string tied;
     // The groups among the rows shown, cut where the rows end.
@@ -186,8 +186,9 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
     const double won = ((std::isnan(x.observed) ? 0 : x.observed * x.contests) +
                         (std::isnan(y.observed) ? 0 : y.observed * y.contests)) /
                        most;
-    out << "Calibration: favourites by " << 50 + 10 * best << "\u2013" << 60 + 10 * best
-        << "% won " << fixed(100 * won, 0) << "% (" << count(most) << " contests by weight)\n";
+    out << "Calibration: favourites by " << 50 + 10 * best << "\u2013" << 60 + 10 * best << "% won "
+        << fixed(100 * won, 0) << "% (" << count(most) << (most == 1 ? " contest" : " contests")
+        << " by weight)\n";
   }
   if (!result.ask.empty()) {
     out << "Next contests:";
@@ -290,7 +291,10 @@ std::string pairsCsv(const RatingModel& model, const RatingResult& result) {
     for (const NeighbourPair& pair : component.pairs)
       out << component.component << "," << csvTextCell(model.set.names[pair.upper]) << ","
           << csvTextCell(model.set.names[pair.lower]) << "," << number(pair.p_upper_wins) << ","
-          << number(pair.z) << "," << (std::isnan(pair.z) ? "" : pair.tied ? "true" : "false")
+          << number(pair.z) << ","
+          << (std::isnan(pair.z) ? ""
+              : pair.tied        ? "true"
+                                 : "false")
           << "\n";
   return out.str();
 }

@@ -216,8 +216,10 @@ RatingResult rateContests(RatingModel& model) {
           const double v = covariance->localDifferenceVariance(k, li, graph.local[order[t]]);
           const double d = fit.score(order[t]) - fit.score(order[r]);
           if (std::abs(d) < kZ95 * std::sqrt(v) || d == 0) continue;
-          if (d > 0) ++above;
-          else ++below;
+          if (d > 0)
+            ++above;
+          else
+            ++below;
         }
         component.players[r].rank_best = 1 + above;
         component.players[r].rank_worst = size - below;
@@ -294,9 +296,8 @@ WinProbability winProbability(RatingModel& model, int a, int b, bool a_at_home) 
   result.p = sigmoid(d);
   result.low = result.high = kNaN;
   if (model.covariance) {
-    const double se =
-        std::sqrt(std::max(0.0, model.covariance->exactVariance({{a, 1.0}, {b, -1.0}},
-                                                               home ? 1.0 : 0.0)));
+    const double se = std::sqrt(
+        std::max(0.0, model.covariance->exactVariance({{a, 1.0}, {b, -1.0}}, home ? 1.0 : 0.0)));
     result.low = sigmoid(d - kZ95 * se);
     result.high = sigmoid(d + kZ95 * se);
   }

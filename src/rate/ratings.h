@@ -32,7 +32,7 @@ struct RatingOptions {
   FitOptions fit;
   CovarianceOptions covariance;
   bool intervals = true;
-  int exact_pairs = 10;     // neighbour pairs made exact on the sketch route
+  int exact_pairs = 10;      // neighbour pairs made exact on the sketch route
   int rank_neighbours = 50;  // on the sketch route, on each side
   int bootstrap = 0;         // refits; 0: intervals from the curvature
   std::uint64_t seed = 1;    // the bootstrap's draws
@@ -42,10 +42,10 @@ struct RatingOptions {
 struct PlayerRating {
   int player = 0;  // index into the contests' names
   std::string name;
-  int rank = 0;          // within the component, from 1
-  double score = 0.0;    // s, logits
-  double se = 0.0;       // NaN without intervals
-  double ci_low = 0.0;   // logits; NaN without intervals
+  int rank = 0;         // within the component, from 1
+  double score = 0.0;   // s, logits
+  double se = 0.0;      // NaN without intervals
+  double ci_low = 0.0;  // logits; NaN without intervals
   double ci_high = 0.0;
   int rank_best = 0;  // 0 without intervals
   int rank_worst = 0;
@@ -61,14 +61,14 @@ struct NeighbourPair {
   double p_upper_wins = 0.0;  // sigma(s_u - s_l), a neutral venue
   double z = 0.0;             // NaN without intervals
   bool tied = false;
-  bool exact = true;     // se from the exact covariance
+  bool exact = true;      // se from the exact covariance
   bool compared = false;  // a contest links the two directly
 };
 
 struct ComponentRatings {
-  int component = 0;                  // from 1, the largest first
-  std::vector<PlayerRating> players;  // by rank
-  std::vector<NeighbourPair> pairs;   // players[k] over players[k + 1]
+  int component = 0;                          // from 1, the largest first
+  std::vector<PlayerRating> players;          // by rank
+  std::vector<NeighbourPair> pairs;           // players[k] over players[k + 1]
   std::vector<std::vector<int>> tied_groups;  // runs of tied neighbours, players
   bool sketched = false;
   // Cov(s_i, s_j) of the first top_covariance players (by rank), exact.
@@ -79,14 +79,14 @@ struct ComponentRatings {
 struct CalibrationBin {
   double low = 0.0;  // the favourite's predicted probability in [low, high)
   double high = 0.0;
-  double contests = 0.0;  // by weight
+  double contests = 0.0;   // by weight
   double predicted = 0.0;  // weighted mean; NaN for an empty bin
   double observed = 0.0;   // the favourites' weighted share
 };
 
 struct RatingResult {
   BradleyTerryFit fit;
-  double eta_se = 0.0;  // NaN without the home term or intervals
+  double eta_se = 0.0;                       // NaN without the home term or intervals
   std::vector<ComponentRatings> components;  // of at least two players
   std::vector<int> lone;                     // players in no contest of weight
   std::vector<CalibrationBin> calibration;

@@ -162,8 +162,8 @@ double ScoreCovariance::centredVariance(int player) const {
   const int k = graph_.components.component[player];
   const int i = graph_.local[player];
   const Block& b = *blocks_[k];
-  double v = b.sketched ? (b.z.col(i) - b.z_mean).squaredNorm()
-                        : b.p(i, i) - 2.0 * b.row_mean(i) + b.mean;
+  double v =
+      b.sketched ? (b.z.col(i) - b.z_mean).squaredNorm() : b.p(i, i) - 2.0 * b.row_mean(i) + b.mean;
   if (home_) {
     const double d = u_[k](i) - u_[k].mean();
     v += d * d / schur_;

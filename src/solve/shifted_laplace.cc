@@ -24,7 +24,8 @@ struct ShiftedLaplace::Methods {
   Eigen::LDLT<Eigen::MatrixXd> ldlt;
   Eigen::SparseMatrix<double> matrix;  // the (grounded) sparse matrix
   bool tree_like = false;
-  std::unique_ptr<Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper>>
+  std::unique_ptr<
+      Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper>>
       cg;
   std::unique_ptr<Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>>> direct;
 };

@@ -29,7 +29,9 @@ Eigen::MatrixXd negativeHessian(const ContestSet& set, const Eigen::VectorXd& x,
                                 bool home) {
   const int m = static_cast<int>(x.size());
   const double h = 1e-4;
-  const auto f = [&](const Eigen::VectorXd& y) { return rate_test::objective(set, y, prior, home); };
+  const auto f = [&](const Eigen::VectorXd& y) {
+    return rate_test::objective(set, y, prior, home);
+  };
   Eigen::MatrixXd hessian(m, m);
   for (int i = 0; i < m; ++i) {
     for (int j = 0; j < m; ++j) {

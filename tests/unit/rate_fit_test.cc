@@ -127,7 +127,7 @@ struct Refusal {
   std::vector<std::array<int, 2>> wins;  // winner, loser
   std::vector<bool> home;                // per contest; empty: none
   double prior;
-  const char* message;                   // a part of the message
+  const char* message;  // a part of the message
 };
 
 TEST(RateFit, RefusesWhereNoMaximumExists) {
@@ -144,11 +144,7 @@ TEST(RateFit, RefusesWhereNoMaximumExists) {
        {true, true, true},
        1.0,
        "the home sides won every contest"},
-      {"no home side",
-       {{0, 1}, {1, 0}},
-       {false, false},
-       1.0,
-       "no contest has a home side"},
+      {"no home side", {{0, 1}, {1, 0}}, {false, false}, 1.0, "no contest has a home side"},
   };
   for (const Refusal& r : cases) {
     ContestSet set;

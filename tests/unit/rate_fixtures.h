@@ -17,11 +17,11 @@ namespace rate_test {
 struct TournamentShape {
   int players = 5;
   int contests = 30;
-  bool draws = false;      // some results are draws
-  bool shares = false;     // some results are shares between 0 and 1
-  bool weights = false;    // contests carry weights other than 1
-  bool home = false;       // side a is at home in most contests
-  int components = 1;      // players split into this many groups that never meet
+  bool draws = false;    // some results are draws
+  bool shares = false;   // some results are shares between 0 and 1
+  bool weights = false;  // contests carry weights other than 1
+  bool home = false;     // side a is at home in most contests
+  int components = 1;    // players split into this many groups that never meet
   unsigned seed = 1;
 };
 
@@ -74,13 +74,15 @@ inline double objective(const choice::ContestSet& set, const Eigen::VectorXd& x,
     const double y = c.share / c.count;
     sum += c.count * c.weight * (y * log_sigma(d) + (1 - y) * log_sigma(-d));
   }
-  for (int i = 0; i < set.playerCount(); ++i) sum += prior * 0.5 * (log_sigma(x(i)) + log_sigma(-x(i)));
+  for (int i = 0; i < set.playerCount(); ++i)
+    sum += prior * 0.5 * (log_sigma(x(i)) + log_sigma(-x(i)));
   return sum;
 }
 
 // A generic quasi-Newton maximiser: BFGS on central-difference gradients of
 // f (step 1e-6), with a backtracking line search and restarts from
-// steepest ascent, until the gradient is below 1e-9 or no step rises. It knows nothing of the objective's shape.
+// steepest ascent, until the gradient is below 1e-9 or no step rises. It knows nothing of the
+// objective's shape.
 inline Eigen::VectorXd maximise(const std::function<double(const Eigen::VectorXd&)>& f, int size) {
   const auto gradient = [&](const Eigen::VectorXd& x) {
     Eigen::VectorXd g(size);

@@ -99,8 +99,8 @@ TEST(RateTables, JsonAndCsvReadBack) {
   const auto csv = readCsv(choice::ratingsCsv(result, scale));
   ASSERT_EQ(csv.size(), players.size() + 1);
   EXPECT_EQ(csv[0], (std::vector<std::string>{"component", "rank", "name", "rating", "score", "se",
-                                               "ci_low", "ci_high", "rank_best", "rank_worst",
-                                               "contests", "wins", "draws", "losses"}));
+                                              "ci_low", "ci_high", "rank_best", "rank_worst",
+                                              "contests", "wins", "draws", "losses"}));
   for (std::size_t r = 0; r < players.size(); ++r) {
     const choice::PlayerRating& p = players[r];
     const nlohmann::json& j = json_players[r];
@@ -150,8 +150,8 @@ TEST(RateTables, JsonAndCsvReadBack) {
 TEST(RateTables, WithoutIntervalsValuesAreAbsent) {
   choice::RatingOptions options;
   options.intervals = false;
-  auto m = choice::fitRatingModel(rate_test::randomTournament({5, 30, true, false, false, false, 1, 81}),
-                                  options);
+  auto m = choice::fitRatingModel(
+      rate_test::randomTournament({5, 30, true, false, false, false, 1, 81}), options);
   const choice::RatingResult result = choice::rateContests(*m);
   const choice::RatingScale scale = choice::ratingScale(*m, result, {});
   const nlohmann::json doc = nlohmann::json::parse(choice::ratingJson(*m, result, scale));

@@ -154,18 +154,31 @@ TEST(RateReader, RefusesEveryBadRow) {
   neutral.home_advantage = true;
   neutral.columns.neutral = "n";
   const BadCase cases[] = {
-      {"empty name", "winner,loser\nA,B\n ,B\n", {}, "m.csv, line 3, column winner: ' ' is an empty name"},
-      {"same name", "winner,loser\nA, A\n", {},
+      {"empty name",
+       "winner,loser\nA,B\n ,B\n",
+       {},
+       "m.csv, line 3, column winner: ' ' is an empty name"},
+      {"same name",
+       "winner,loser\nA, A\n",
+       {},
        "m.csv, line 2, column loser: ' A' is the same name as the other side; a contest needs two "
        "players"},
-      {"result", "a,b,result\nA,B,1.5\n", {},
+      {"result",
+       "a,b,result\nA,B,1.5\n",
+       {},
        "m.csv, line 2, column result: '1.5' is not a result (a, b, draw, model_a, model_b, tie, "
        "or a's share from 0 to 1)"},
-      {"score", "a,b,score_a,score_b\nA,B,2,x\n", {},
+      {"score",
+       "a,b,score_a,score_b\nA,B,2,x\n",
+       {},
        "m.csv, line 2, column score_b: 'x' is not a score (a number of at least 0)"},
-      {"negative score", "a,b,score_a,score_b\nA,B,-1,0\n", {},
+      {"negative score",
+       "a,b,score_a,score_b\nA,B,-1,0\n",
+       {},
        "m.csv, line 2, column score_a: '-1' is not a score (a number of at least 0)"},
-      {"count", "a,b,count_a,count_b\nA,B,1,-2\n", {},
+      {"count",
+       "a,b,count_a,count_b\nA,B,1,-2\n",
+       {},
        "m.csv, line 2, column count_b: '-2' is not a count (a number of at least 0)"},
       {"weight", "winner,loser,w\nA,B,-0.5\n", weights,
        "m.csv, line 2, column w: '-0.5' is not a weight (a number of at least 0)"},
@@ -195,10 +208,14 @@ TEST(RateReader, NamesTheColumnsWhenOneIsMissing) {
   ContestReadOptions where;
   where.where = {{"kind", "x"}};
   const BadCase cases[] = {
-      {"no sides", "x,y\nA,B\n", {},
+      {"no sides",
+       "x,y\nA,B\n",
+       {},
        "m.csv: no columns of the two sides (winner,loser; a,b; home,away; model_a,model_b) (the "
        "header's columns: x, y)"},
-      {"no outcome", "a,b,c\nA,B,1\n", {},
+      {"no outcome",
+       "a,b,c\nA,B,1\n",
+       {},
        "m.csv: no outcome columns (result; score_a,score_b; home_score,away_score; "
        "count_a,count_b) (the header's columns: a, b, c)"},
       {"named column absent", "winner,loser\nA,B\n", date,

@@ -37,7 +37,7 @@ std::vector<WeightedEdge> edgesOf(const Shape& shape, std::mt19937& random) {
 
 TEST(ShiftedLaplace, EveryRouteSolvesTheSystem) {
   const Shape shapes[] = {
-      {"dense, shifted", 60, 200, true},   {"dense, no shift", 60, 200, false},
+      {"dense, shifted", 60, 200, true},    {"dense, no shift", 60, 200, false},
       {"chords, shifted", 900, 9000, true}, {"chords, no shift", 900, 9000, false},
       {"path, shifted", 900, 0, true},      {"path, no shift", 900, 0, false},
   };
