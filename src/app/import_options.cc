@@ -1,6 +1,8 @@
 // Option table and checks of the command line of choice-import.
 #include "app/import_options.h"
 
+#include <cstdlib>
+
 #include <cxxopts.hpp>
 
 #include "app/version.h"
@@ -41,7 +43,19 @@ ImportCommand parseImportCommand(int argc, const char* const* argv, std::ostream
       "r,rename", "Write the alternative OLD as NEW (repeatable)", cxxopts::value<std::string>(),
       "OLD=NEW")("report",
                  "Print each judge's inconsistency and angle to the group "
-                 "(to standard error, or to standard output with -o)");
+                 "(to standard error, or to standard output with -o)")(
+      "tolerance",
+      "Take two cells of a matrix as reciprocal when |a_ij * a_ji - 1| <= REL "
+      "(default: 0.001; 0.05 takes reciprocals rounded to two decimals, as 0.13 "
+      "beside 8)",
+      cxxopts::value<std::string>(),
+      "REL")("upper", "Read only the cells above a matrix's diagonal")(
+      "lower", "Read only the cells below a matrix's diagonal")(
+      "judge-column", "The header of a table's column of judges (default: judge)",
+      cxxopts::value<std::string>(),
+      "NAME")("strict", "Refuse, rather than warn about, alternatives of judges that look alike")(
+      "encoding", "Convert the files from windows-1252 or latin1 (default: they are UTF-8)",
+      cxxopts::value<std::string>(), "NAME");
 
   cxxopts::ParseResult result;
   try {
@@ -74,6 +88,29 @@ ImportCommand parseImportCommand(int argc, const char* const* argv, std::ostream
     if (command.request.name.empty()) return usageError(err, "--name needs a name");
   }
   command.request.report = result.count("report") > 0;
+  command.request.strict = result.count("strict") > 0;
+  if (result.count("upper") > 0 && result.count("lower") > 0)
+    return usageError(err, "--upper and --lower exclude each other");
+  if (result.count("upper") > 0) command.request.matrix.triangle = Triangle::kUpper;
+  if (result.count("lower") > 0) command.request.matrix.triangle = Triangle::kLower;
+  if (result.count("tolerance") > 0) {
+    const std::string text = result["tolerance"].as<std::string>();
+    char* end = nullptr;
+    const double tolerance = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(tolerance >= 0.0) || !(tolerance < 1.0))
+      return usageError(err, "--tolerance takes a number from 0 to below 1, not '" + text + "'");
+    command.request.matrix.tolerance = tolerance;
+  }
+  if (result.count("judge-column") > 0) {
+    command.request.judgeColumn = result["judge-column"].as<std::string>();
+    if (command.request.judgeColumn.find_first_not_of(" \t") == std::string::npos)
+      return usageError(err, "--judge-column needs a column header");
+  }
+  if (result.count("encoding") > 0) {
+    const std::string name = result["encoding"].as<std::string>();
+    if (!parseTextEncoding(name, command.request.encoding))
+      return usageError(err, "--encoding takes windows-1252 or latin1, not '" + name + "'");
+  }
 
   // Every --rename in order; OLD ends at the last '=', since NEW cannot hold
   // one but OLD may be the very name that needs renaming for it.

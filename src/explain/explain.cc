@@ -12,29 +12,18 @@
 #include "explain/fit.h"
 #include "explain/judgments.h"
 #include "explain/order.h"
+#include "explain/stated.h"
 #include "input/txt_choice.h"
 #include "model/flow.h"
 #include "solve/ahp.h"
 #include "solve/component_solve.h"
+#include "solve/values.h"
 
 namespace choice {
 
 namespace {
 
 double tabulated(double q) { return q > 0.0 ? q : std::numeric_limits<double>::quiet_NaN(); }
-
-// The values of a name-keyed map in the view's local order (NaN for a name
-// the map lacks).
-std::vector<double> inLocalOrder(const ComponentView& view,
-                                 const std::map<std::string, double>* byName) {
-  std::vector<double> values(view.names.size(), std::numeric_limits<double>::quiet_NaN());
-  if (byName == nullptr) return values;
-  for (std::size_t k = 0; k < view.names.size(); ++k) {
-    const auto found = byName->find(view.names[k]);
-    if (found != byName->end()) values[k] = found->second;
-  }
-  return values;
-}
 
 template <typename Map>
 const typename Map::mapped_type* lookup(const Map& map, int key) {
@@ -98,9 +87,25 @@ std::shared_ptr<Flow> loadSolvedFlow(const std::string& path) {
   return flow;
 }
 
+SolvedProject loadSolvedProject(const std::string& path) {
+  SolvedProject out;
+  {
+    InputErrorScope scope;
+    txtChoice project(path);
+    out.flow = project.loadFlow();
+    out.stated = std::make_shared<const StatedRatios>(project.getRatios());
+  }
+  {
+    InputErrorScope scope;
+    out.flow->makeFlow();
+    out.flow->solve(true);
+  }
+  return out;
+}
+
 ComponentExplanation explainComponent(const ComponentView& view, const Eigen::VectorXd& potential,
                                       const std::vector<double>& weights, double scale,
-                                      const ExplainOptions& options) {
+                                      const ExplainOptions& options, const StatedRatios* stated) {
   ComponentExplanation out;
   const int n = view.vertexCount();
   out.component = view.component;
@@ -125,10 +130,23 @@ ComponentExplanation explainComponent(const ComponentView& view, const Eigen::Ve
   const std::vector<int> order = reportOrder(view.names, weights);
   out.ranking = explainRanking(view, fit, weights, order, contrasts);
   out.order = explainOrder(view, fit, order, contrasts, options.top);
+  if (stated != nullptr) {
+    auto fromStatements = [&](const std::string& a, const std::string& b, double& value) {
+      const double r = stated->ratio(a, b);
+      if (std::isfinite(r) && r > 0.0) value = r;
+    };
+    for (JudgmentRow& row : out.judgments) fromStatements(row.a, row.b, row.stated);
+    for (OrderRow& row : out.order)
+      if (row.swap) fromStatements(row.swap->a, row.swap->b, row.swap->from);
+  }
   return out;
 }
 
-Explanation explainFlow(Flow& flow, const ExplainOptions& options) {
+Explanation explainProject(const SolvedProject& project, const ExplainOptions& options) {
+  return explainFlow(*project.flow, options, project.stated.get());
+}
+
+Explanation explainFlow(Flow& flow, const ExplainOptions& options, const StatedRatios* stated) {
   Explanation out;
   out.project = flow.getName();
   out.flownorm_scale = flow.getFlowScale();
@@ -140,17 +158,23 @@ Explanation explainFlow(Flow& flow, const ExplainOptions& options) {
       lone.push_back(view.names.front());
       continue;
     }
-    const std::vector<double> x = inLocalOrder(view, lookup(flow.getCompPotential(), c));
-    const std::vector<double> w = inLocalOrder(view, lookup(flow.getCompWeight(), c));
-    const Eigen::VectorXd potential =
-        Eigen::Map<const Eigen::VectorXd>(x.data(), static_cast<Eigen::Index>(x.size()));
-    out.components.push_back(explainComponent(view, potential, w, out.flownorm_scale, options));
+    // The result of the flow's solve, or, for a flow not solved yet, the
+    // same solve of the view.
+    const ComponentResult* r = lookup(flow.getResults(), c);
+    ComponentResult own;
+    if (r == nullptr) {
+      own = solveValues(view, flow.isComplete(c));
+      r = &own;
+    }
+    out.components.push_back(
+        explainComponent(view, r->potentials, r->weights, out.flownorm_scale, options, stated));
   }
   for (int v : flow.getIsolated()) {
     const std::string* name = lookup(flow.getNodename(), v);
     if (name != nullptr) lone.push_back(*name);
   }
   out.ask = suggestComparisons(out.components, lone);
+  out.uncompared = lone;
   return out;
 }
 

@@ -32,6 +32,8 @@ struct Comparisons {
   std::vector<Judgment> judgments;
   // One line per input file: its name and the form it was read in.
   std::vector<std::string> sources;
+  // What was read but looks wrong, one sentence each (with its place).
+  std::vector<std::string> warnings;
 
  private:
   std::map<std::string, int> judgeNumbers_;

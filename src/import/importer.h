@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "import/encoding.h"
+#include "import/form.h"
 #include "import/judge_report.h"
+#include "import/matrix_reader.h"
 
 namespace choice {
-
-enum class InputForm { kDetect, kMatrix, kTable };
 
 // An input file's name and contents.
 struct InputText {
@@ -27,20 +28,26 @@ struct ImportRequest {
   // Name as read -> name to write (--rename OLD=NEW).
   std::map<std::string, std::string> renames;
   bool report = false;
+  MatrixOptions matrix;                         // --tolerance, --upper, --lower
+  std::string judgeColumn;                      // --judge-column; empty: "judge"
+  bool strict = false;                          // resembling names of judges refused, not warned
+  TextEncoding encoding = TextEncoding::kUtf8;  // --encoding
 };
 
 struct ImportResult {
-  std::string project;             // the project file's text
-  std::vector<std::string> notes;  // names written other than read
+  std::string project;                // the project file's text
+  std::vector<std::string> notes;     // names written other than read
+  std::vector<std::string> warnings;  // read, but worth a look
   std::optional<AgreementReport> report;
 };
 
-// Reads every input as a matrix or a table (detected per file unless the
-// request forces one form), combines the judges' comparisons and writes
-// the project. Each matrix file is one judge, named by its file; a table's
-// rows are judgments of the judges of its judge column, or of its file.
-// Judges of the same name in several files are one judge. Throws
-// ImportError for anything the project could not carry.
+// Reads every input (converted to UTF-8 when an encoding is given, else
+// refused unless it is UTF-8) as a matrix or a table (detected per file
+// unless the request forces one form; a file that fits neither is refused),
+// combines the judges' comparisons and writes the project. Each matrix file is one judge, named by
+// its file; a table's rows are judgments of the judges of its judge column, or of its file. Judges
+// of the same name in several files are one judge. Throws ImportError for anything the project
+// could not carry.
 ImportResult importComparisons(const std::vector<InputText>& inputs, const ImportRequest& request);
 
 }  // namespace choice

@@ -1,5 +1,5 @@
-// Judges against the group: each set of comparisons becomes a Flow, which the
-// library solves as choice does.
+// Judges against the group: each set of comparisons is solved by the value
+// route, as choice solves a project's components.
 #include "import/judge_report.h"
 
 #include <algorithm>
@@ -13,7 +13,8 @@
 #include <Eigen/Dense>
 
 #include "import/combine.h"
-#include "model/flow.h"
+#include "solve/component_solve.h"
+#include "solve/values.h"
 
 namespace choice {
 
@@ -24,8 +25,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The angle in degrees between u and v; not a number when either is zero.
 // Taken as 2 atan(|a - b| / |a + b|) of the unit vectors a and b rather than
 // from the cosine, whose arc cosine loses half the digits near 0 and 180
-// degrees (a consistent flow would show some 1e-6 degrees).
-double angleDegrees(const Eigen::VectorXd& u, const Eigen::VectorXd& v) {
+// degrees, where a judge's potentials in the group's proportions (or the
+// reverse of them) should read 0 (or 180) exactly.
+double potentialAngle(const Eigen::VectorXd& u, const Eigen::VectorXd& v) {
   const double nu = u.norm();
   const double nv = v.norm();
   if (!(nu > 0.0) || !(nv > 0.0)) return kNaN;
@@ -46,8 +48,8 @@ struct Solved {
 
 // Solves the pairs as choice solves a project's arcs: the alternative
 // `second` is the tail, `first` the head, log2 of the ratio the flow. Only
-// the alternatives that occur in a pair become vertices, so that no
-// component is a lone vertex (which the solver reports on standard output).
+// the alternatives that occur in a pair become vertices (numbered in
+// ascending order), so that no component is a lone vertex.
 Solved solvePairs(const std::vector<PairRatio>& pairs) {
   std::map<int, int> local;
   for (const PairRatio& p : pairs) {
@@ -55,44 +57,31 @@ Solved solvePairs(const std::vector<PairRatio>& pairs) {
     local.emplace(p.second, 0);
   }
   std::vector<int> global;
-  std::vector<std::string> names;
   for (auto& entry : local) {
     entry.second = static_cast<int>(global.size());
-    names.push_back(std::to_string(global.size()));
     global.push_back(entry.first);
   }
-  std::vector<int> heads;
-  std::vector<int> tails;
-  std::vector<double> flows;
-  for (const PairRatio& p : pairs) {
-    heads.push_back(local[p.first]);
-    tails.push_back(local[p.second]);
-    flows.push_back(p.log2Ratio);
-  }
+  std::vector<ValueArc> arcs;
+  arcs.reserve(pairs.size());
+  for (const PairRatio& p : pairs) arcs.push_back({local[p.second], local[p.first], p.log2Ratio});
 
-  // On the stack rather than in a shared pointer: Flow has virtual functions
-  // but no virtual destructor, which clang warns about where a shared
-  // pointer's control block destroys one.
-  Flow flow("agreement");
-  flow.loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
-  flow.makeFlow();
-  flow.solve(true);
-
+  const std::vector<ComponentView> views =
+      componentViews(std::vector<std::string>(global.size()), arcs);
   Solved solved;
   std::vector<double> observed;  // the flows of all components, end to end
   std::vector<double> induced;   // the potential differences along the same arcs
-  for (const auto& [c, potentials] : flow.getCompPotential()) {
+  for (const ComponentView& view : views) {
+    const ComponentResult r = solveValues(view, joinsEveryPairOnce(view));
     std::vector<std::pair<int, double>> component;
-    for (const auto& [name, potential] : potentials)
-      component.emplace_back(global[static_cast<std::size_t>(std::stoi(name))], potential);
+    for (int k = 0; k < r.vertexCount(); ++k)
+      component.emplace_back(global[static_cast<std::size_t>(r.vertices[k])], r.potentials(k));
     solved.components.push_back(std::move(component));
-    std::map<std::string, Eigen::VectorXd> vectors = flow.setComponentFlowVector(c);
-    const Eigen::VectorXd& f = vectors["F"];
-    const Eigen::VectorXd& ax = vectors["AX"];
-    observed.insert(observed.end(), f.data(), f.data() + f.size());
-    induced.insert(induced.end(), ax.data(), ax.data() + ax.size());
+    const FlowVectors vectors = flowVectors(view, r.potentials);
+    observed.insert(observed.end(), vectors.f.data(), vectors.f.data() + vectors.f.size());
+    induced.insert(induced.end(), vectors.ax.data(), vectors.ax.data() + vectors.ax.size());
   }
-  solved.inconsistency = angleDegrees(toVector(observed), toVector(induced));
+  // As choice computes a component's index, before the rounding.
+  solved.inconsistency = inconsistencyAngle(FlowVectors{toVector(observed), toVector(induced)});
   return solved;
 }
 
@@ -165,7 +154,7 @@ AgreementReport judgeAgreement(std::size_t alternatives, const std::vector<std::
           ++k;
         }
       }
-      agreement.angle = angleDegrees(u.head(k), v.head(k));
+      agreement.angle = potentialAngle(u.head(k), v.head(k));
     }
     report.judges.push_back(std::move(agreement));
   }

@@ -26,17 +26,33 @@ std::string number(double x) {
 
 }  // namespace
 
-bool looksLikeMatrix(const CsvTable& csv) {
+std::vector<std::string> matrixColumnNames(const CsvTable& csv) {
   const std::vector<const CsvRecord*> rows = filledRecords(csv);
-  if (rows.empty()) return false;
-  const std::size_t n = rows[0]->fields.size() - 1;
-  if (n == 0 || rows.size() != n + 1) return false;
-  for (std::size_t k = 1; k <= n; ++k)
-    if (trimmedField(*rows[0], k) != trimmedField(*rows[k], 0)) return false;
-  return true;
+  std::vector<std::string> names;
+  if (rows.empty()) return names;
+  for (std::size_t k = 1; k < rows[0]->fields.size(); ++k)
+    names.push_back(trimmedField(*rows[0], k));
+  return names;
 }
 
-void readMatrix(const CsvTable& csv, const std::string& file, int judge, Comparisons& out) {
+std::vector<std::string> matrixRowNames(const CsvTable& csv) {
+  const std::vector<const CsvRecord*> rows = filledRecords(csv);
+  std::vector<std::string> names;
+  for (std::size_t k = 1; k < rows.size(); ++k) names.push_back(trimmedField(*rows[k], 0));
+  return names;
+}
+
+bool looksLikeMatrix(const CsvTable& csv) {
+  std::vector<std::string> columns = matrixColumnNames(csv);
+  std::vector<std::string> rows = matrixRowNames(csv);
+  if (columns.empty() || rows.size() != columns.size()) return false;
+  std::sort(columns.begin(), columns.end());
+  std::sort(rows.begin(), rows.end());
+  return columns == rows;
+}
+
+void readMatrix(const CsvTable& csv, const std::string& file, int judge, Comparisons& out,
+                const MatrixOptions& options) {
   const std::vector<const CsvRecord*> rows = filledRecords(csv);
   if (rows.empty())
     throw ImportError(CellPlace{file, 0, 0}, "the file holds no matrix (it is empty)");
@@ -58,7 +74,10 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
                                    std::to_string(at->second) + ")");
   }
 
-  // Shape: one row per name, each as long as the first, named as its column.
+  // Shape: one row per name, each as long as the first. Rows are matched
+  // to columns by name, so a matrix whose rows were sorted apart from its
+  // columns reads as it was meant: rowOf[j] is the record of column j + 2.
+  std::vector<const CsvRecord*> rowOf(n, nullptr);
   for (std::size_t k = 1; k < rows.size(); ++k) {
     const CsvRecord& row = *rows[k];
     if (k > n)
@@ -71,33 +90,47 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
                         "the row has " + std::to_string(row.fields.size()) +
                             " fields, the first row " + std::to_string(n + 1));
     const std::string name = trimmedField(row, 0);
-    const std::string expected = trimmedField(header, k);
-    if (name != expected)
+    const auto column = columnOf.find(name);
+    if (column == columnOf.end())
       throw ImportError(CellPlace{file, row.row, 1},
-                        "the row is named " + quoteText(name) + ", but column " +
-                            std::to_string(k + 1) + " is named " + quoteText(expected) +
-                            " (a matrix names the alternatives in the same order along its "
-                            "first row and its first column)");
+                        "the row is named " + quoteText(name) +
+                            ", which no column of the first row is (a matrix names the same "
+                            "alternatives along its first row and its first column; --table "
+                            "reads the file as a table)");
+    const CsvRecord*& slot = rowOf[column->second - 2];
+    if (slot != nullptr)
+      throw ImportError(CellPlace{file, row.row, 1}, "the row of " + quoteText(name) +
+                                                         " is given twice (also in row " +
+                                                         std::to_string(slot->row) + ")");
+    slot = &row;
   }
-  if (rows.size() < n + 1)
-    throw ImportError(CellPlace{file, 0, 0},
-                      "the row of " + quoteText(trimmedField(header, rows.size())) +
-                          " is missing (a matrix has a row for every alternative of its first "
-                          "row)");
+  for (std::size_t k = 0; k < n; ++k) {
+    if (rowOf[k] == nullptr)
+      throw ImportError(CellPlace{file, 0, 0},
+                        "the row of " + quoteText(trimmedField(header, k + 1)) +
+                            " is missing (a matrix has a row for every alternative of its first "
+                            "row)");
+  }
 
   std::vector<int> alternative(n);
   for (std::size_t k = 0; k < n; ++k)
     alternative[k] = out.names.add(header.fields[k + 1], CellPlace{file, header.row, k + 2});
 
-  // Cells: cell[i][j] is row i + 1, field j + 1 of the non-blank records.
+  // Cells: cell[i][j] is field j + 1 of the row of column i + 2. The
+  // triangle not read is not parsed either: whatever it holds is ignored.
   const bool decimalComma = csv.separator == ';';
-  auto place = [&](std::size_t i, std::size_t j) {
-    return CellPlace{file, rows[i + 1]->row, j + 2};
+  auto place = [&](std::size_t i, std::size_t j) { return CellPlace{file, rowOf[i]->row, j + 2}; };
+  auto wanted = [&](std::size_t i, std::size_t j) {
+    if (i == j) return true;
+    if (options.triangle == Triangle::kUpper) return i < j;
+    if (options.triangle == Triangle::kLower) return i > j;
+    return true;
   };
   std::vector<CellNumber> cells(n * n);
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j < n; ++j)
-      cells[i * n + j] = readCellNumber(rows[i + 1]->fields[j + 1], decimalComma, place(i, j));
+      if (wanted(i, j))
+        cells[i * n + j] = readCellNumber(rowOf[i]->fields[j + 1], decimalComma, place(i, j));
 
   for (std::size_t i = 0; i < n; ++i) {
     const CellNumber& diagonal = cells[i * n + i];
@@ -112,28 +145,38 @@ void readMatrix(const CsvTable& csv, const std::string& file, int judge, Compari
       const CellNumber& below = cells[j * n + i];
       const bool hasAbove = above.kind == CellNumber::Kind::kNumber;
       const bool hasBelow = below.kind == CellNumber::Kind::kNumber;
-      if (hasAbove && hasBelow) {
-        // The product in logarithms: it exists even where a_ij * a_ji
-        // would leave the range of a double.
-        const double log = std::log(above.numerator) - std::log(above.denominator) +
-                           std::log(below.numerator) - std::log(below.denominator);
-        if (!(std::fabs(std::expm1(log)) <= kReciprocalTolerance)) {
-          const CellPlace other = place(j, i);
-          throw ImportError(
-              place(i, j),
-              "this cell and " + cellName(other.row, other.column) +
-                  " are not reciprocal: " + quoteText(trimBlanks(rows[i + 1]->fields[j + 1])) +
-                  " times " + quoteText(trimBlanks(rows[j + 1]->fields[i + 1])) + " is " +
-                  number(std::exp(log)) +
-                  ", not 1 (within a relative 1e-3); leave one of the "
-                  "two blank or make them reciprocal");
-        }
-      }
       Judgment judgment;
       judgment.judge = judge;
       judgment.first = alternative[i];
       judgment.second = alternative[j];
-      if (hasAbove) {
+      if (hasAbove && hasBelow) {
+        // The product in logarithms: it exists even where a_ij * a_ji
+        // would leave the range of a double.
+        const double logAbove = std::log(above.numerator) - std::log(above.denominator);
+        const double log = logAbove + std::log(below.numerator) - std::log(below.denominator);
+        if (!(std::fabs(std::expm1(log)) <= options.tolerance)) {
+          const CellPlace other = place(j, i);
+          throw ImportError(
+              place(i, j),
+              "this cell and " + cellName(other.row, other.column) + " are not reciprocal: " +
+                  quoteText(trimBlanks(rowOf[i]->fields[j + 1])) + " times " +
+                  quoteText(trimBlanks(rowOf[j]->fields[i + 1])) + " is " + number(std::exp(log)) +
+                  ", not 1 (within a relative " + number(options.tolerance) +
+                  "); leave one of the two blank or make them reciprocal, allow rounded "
+                  "reciprocals with --tolerance REL, or read one triangle with --upper or "
+                  "--lower");
+        }
+        if (above.numerator * below.numerator == above.denominator * below.denominator) {
+          // Exact reciprocals (3 and 1/3): the cell above as written.
+          judgment.numerator = above.numerator;
+          judgment.denominator = above.denominator;
+        } else {
+          // Rounded ones (3 and 0.33): the geometric mean of a_ij and
+          // 1 / a_ji, that is a_ij divided by the square root of the product.
+          judgment.numerator = std::exp(logAbove - log / 2);
+          judgment.denominator = 1.0;
+        }
+      } else if (hasAbove) {
         judgment.numerator = above.numerator;
         judgment.denominator = above.denominator;
       } else if (hasBelow) {

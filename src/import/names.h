@@ -61,6 +61,8 @@ class NameTable {
   int add(std::string_view raw, const CellPlace& place);
 
   const std::vector<std::string>& names() const { return names_; }
+  // The names as read (white space at their ends removed), by number.
+  const std::vector<std::string>& readNames() const { return read_; }
   const std::vector<Renaming>& renamings() const { return renamings_; }
   // The --rename entries (OLD, NEW) whose OLD matched no name.
   std::vector<std::pair<std::string, std::string>> unusedRenames() const;

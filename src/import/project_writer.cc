@@ -43,6 +43,24 @@ std::string checkProjectName(const std::string& name, const std::string& origin)
   return written;
 }
 
+std::string carriedProjectName(const std::string& name) {
+  std::string out = cleanName(name);
+  for (char& c : out)
+    if (kSyntaxCharacters.find(c) != std::string_view::npos) c = '_';
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (std::string_view keyword : kProjectKeywords) {
+      const std::size_t at = out.find(keyword);
+      if (at == std::string::npos) continue;
+      out[at] = static_cast<char>(out[at] - 'a' + 'A');
+      changed = true;
+    }
+  }
+  if (out.empty() || !nameProblem(out).empty()) return "project";
+  return out;
+}
+
 void writeProject(const ProjectText& project, std::ostream& out) {
   out << "#!\n";
   out << "# Imported by choice-import from " << commentText(listed(project.sources)) << ".\n";

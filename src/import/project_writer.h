@@ -42,6 +42,14 @@ std::string shortestNumber(double x);
 // origin says where the name came from ("--name", "the file name ...").
 std::string checkProjectName(const std::string& name, const std::string& origin);
 
+// A name the project reader carries, made from name (a default, such as a
+// file's base name): white space and the format's syntax characters become
+// '_', and each keyword inside it is written with a capital first letter,
+// which the reader, matching keywords in lower case, does not take for one:
+// "ratios" -> "Ratios", "database" -> "dataBase". "project" when nothing is
+// left.
+std::string carriedProjectName(const std::string& name);
+
 // Writes the project. Comment lines carry no control characters (they
 // become '?'), so that a file name cannot end a comment early.
 void writeProject(const ProjectText& project, std::ostream& out);

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 
 #include <Eigen/Dense>
 
+#include "model/component_result.h"
 #include "model/component_view.h"
 #include "model/edgelist.h"
 #include "model/graph.h"
@@ -87,11 +89,16 @@ class Flow : public Edgelist {
   void showFlowGainAlongBasicCycles();
   void makeCycleConsistent(int ch);
 
-  // Solver (solve/*.cc).
+  // Solver (solve/*.cc). Every solved component leaves one
+  // ComponentResult (solve/values.h), which the reports, the index and the
+  // maps of potentials and weights below are read from.
   void solve(bool laplace);
   void solve_laplace(int c);
   void solve_complete(int c);
   void solve_cycle(int c);
+  // The component's Laplacian into laplace_ and its divergences into
+  // flowdiff_, and the Laplace equation of the two solved: for callers that
+  // inspect the system; the solvers do not use these members.
   void makeLaplaceMatrix(int c);
   void makeFlowDiffEigen(int c);
   Eigen::VectorXd solveLaplaceEq();
@@ -100,30 +107,15 @@ class Flow : public Edgelist {
   void normalizePotential(std::map<int, double>& m);
   std::map<std::string, Eigen::VectorXd> setComponentFlowVector(int c);
   double setInconsistencyIndex(int c);
-  // setInconsistencyIndex(c) right after storeComponentPotential(c, x).
-  double storedInconsistencyIndex(int c, const Eigen::VectorXd& x);
   double getIncIdx_05(int n);
   double getIncIdx_10(int n);
   void printInconsistency(int c, int w);
+  void printInconsistency(std::ostream& out, int c, int w);
   void showInconsistency();
+  void showInconsistency(std::ostream& out);
+  // The weights of every result made again from its potentials with
+  // logbase_ (the solvers make them with their results).
   void makeWeight();
-  // Stores x (local order) as the potentials of component c in
-  // comp_potential_ and (pending) potential_.
-  void storeComponentPotential(int c, const Eigen::VectorXd& x);
-  // The assignments that enter every component's values, keyed by vertex
-  // name, under each name's index in nodeidx_, component after component
-  // and name after name, as byIndex[nodeidx_[name]] = value would (a name
-  // not in nodeidx_ is entered there with index 0): as (index, value) in
-  // ascending index order, the last value of every index
-  // (solve/vertex_values.cc).
-  std::vector<std::pair<int, double>> valuesByVertexIndex(
-      const std::map<int, std::map<std::string, double>>& byComponent);
-  // The same as (index, k): the k-th name, counted through all components,
-  // gives the index its value. values, where given, gets those values
-  // appended in the same count, from the same walk.
-  std::vector<std::pair<int, std::size_t>> positionsByVertexIndex(
-      const std::map<int, std::map<std::string, double>>& byComponent,
-      std::vector<double>* values = nullptr);
 
   // The components as values (model/component_views.cc). setComponentViews
   // sorts every arc into the component that holds both its ends and numbers
@@ -132,12 +124,17 @@ class Flow : public Edgelist {
   void setComponentViews();
   const ComponentView& componentView(int c);
 
-  // Reports and order tests (report/*.cc).
+  // Reports and order tests (report/*.cc), on standard output or on out.
   void printWeight(std::string title, bool sort, bool flag, int a, int b);
+  void printWeight(std::ostream& out, const std::string& title, bool sort, int a, int b);
   void printPotential(std::string title, bool sort, bool flag, int a, int b);
+  void printPotential(std::ostream& out, const std::string& title, bool sort, int a, int b);
   void printVertices();
+  void printVertices(std::ostream& out);
   void testCOP();
+  void testCOP(std::ostream& out);
   void testRankReversal();
+  void testRankReversal(std::ostream& out);
 
   // Read access for callers of the library.
   int getNcomp() const { return ncomp_; }
@@ -184,39 +181,44 @@ class Flow : public Edgelist {
     fillCompidx();
     return compidx_;
   }
+  // Component number -> what its solve gave, for every component of two or
+  // more vertices that was solved.
+  const std::map<int, ComponentResult>& getResults() const { return results_; }
+  // The results as maps by name and by vertex index, entered from
+  // getResults() on first use after a solve (see fillResultMaps); locked
+  // like getTrees. Call again after a later solve rather than keep the
+  // reference.
   const std::map<int, std::map<std::string, double>>& getCompPotential() const {
+    fillResultMaps();
     return comp_potential_;
   }
-  // Built on first use (see fillWeights); locked like getTrees. A later
-  // solve leaves its weights pending: call again after it rather than keep
-  // the reference.
   const std::map<int, std::map<std::string, double>>& getCompWeight() const {
-    fillWeights();
+    fillResultMaps();
     return comp_weight_;
   }
-  // The potentials by vertex index, entered on first use (see
-  // fillPotential); locked like getTrees. A later solve leaves its values
-  // pending: call again after it rather than keep the reference.
   const std::map<int, double>& getPotential() const {
-    fillPotential();
+    fillResultMaps();
     return potential_;
   }
-  // The weights by vertex index and by name, built on first use (see
-  // fillWeights); locked like getTrees.
   const std::map<int, double>& getWeight() const {
-    fillWeights();
+    fillResultMaps();
     return weight_;
   }
   const std::map<std::string, double>& getNamedWeight() const {
-    fillWeights();
+    fillResultMaps();
     return named_weight_;
   }
   const std::map<int, double>& getIncIdx() const { return inc_idx_; }
   bool isFlowLoaded(const std::string& key) { return flowloaded_[key]; }
 
  protected:
-  // makeWeight, where positions are positionsByVertexIndex(comp_potential_).
-  void makeWeight(const std::vector<std::pair<int, std::size_t>>& positions);
+  // Keeps r as the result of its component (replacing an earlier one) and,
+  // unless the spanning-tree solver made it, its index in inc_idx_.
+  void storeResult(ComponentResult r);
+  // The divergences of component c in local order, read by vertex index as
+  // setTopology left them (a vertex without one gets 0, entered into
+  // divergence_ as divergence_[v] would).
+  Eigen::VectorXd componentDivergence(int c);
   // nodeidx_ from the names of idxnodes_ (setTopology).
   void setNodeIndex();
 
@@ -253,37 +255,27 @@ class Flow : public Edgelist {
   std::set<int> isolated_;
   std::map<int, std::vector<int>> chords_;
   std::map<int, std::vector<int>> cycles_;
-  std::map<int, std::map<std::string, double>> comp_potential_;
+  // The results of the solvers, one per component, and the maps that are
+  // entered from them by fillResultMaps when first read after a solve: the
+  // standard run prints from the results and never reads the maps. The one
+  // rule: for every result in component order, comp_potential_[c] and
+  // comp_weight_[c] hold its distinct names (of vertices that share a name,
+  // the last one); potential_ gets every vertex's potential under its
+  // index, then every distinct name's under the name's index in nodeidx_
+  // (0 for a name not there); weight_ and named_weight_ get every distinct
+  // name's weight under that index and under the name. Entries of the last
+  // three are overwritten, never removed. A derived class that reads or
+  // writes the maps calls fillResultMaps first.
+  std::map<int, ComponentResult> results_;
+  mutable bool result_maps_stale_ = false;
+  mutable std::map<int, std::map<std::string, double>> comp_potential_;
   mutable std::map<int, std::map<std::string, double>> comp_weight_;
-  // The solvers leave the potentials by vertex index in pending_potential_,
-  // (index, value) in the order they were assigned, and fillPotential enters
-  // them into potential_ on first use, the last value of every index
-  // standing: the standard run never reads them, and on many small
-  // components the searches of the map cost a tenth of the solve. Every
-  // reader and writer of potential_ calls fillPotential first, derived
-  // classes included.
   mutable std::map<int, double> potential_;
-  mutable std::vector<std::pair<int, double>> pending_potential_;
-  // makeWeight leaves comp_weight_, weight_ and named_weight_ to be filled
-  // on first use: the standard run prints the weights from
-  // pending_comp_weight_ and never reads the maps, which on many vertices
-  // cost a fifth of its memory. pending_comp_weight_ holds the weights of
-  // the components of comp_potential_, component after component in name
-  // order; weight_ gets the pairs in pending_weight_ (the indexes are
-  // resolved when the weights are made, as nodeidx_ was then), named_weight_
-  // the names of comp_weight_. makeWeight and the writers of comp_potential_
-  // (storeComponentPotential, solve_cycle) fill what an earlier call left
-  // pending before they write. A derived class that reads or writes
-  // weight_, named_weight_ or comp_weight_, or writes comp_potential_,
-  // calls fillWeights first.
   mutable std::map<int, double> weight_;
   mutable std::map<std::string, double> named_weight_;
-  mutable std::vector<std::pair<int, double>> pending_weight_;
-  mutable std::vector<double> pending_comp_weight_;
-  mutable bool weights_pending_ = false;
   std::map<int, double> divergence_;
   // divergence_ as setTopology left it, by vertex index: the value, and
-  // whether the map holds one (makeFlowDiffEigen reads it instead of
+  // whether the map holds one (componentDivergence reads it instead of
   // searching the map for every vertex). A derived class that writes
   // divergence_ other than through setTopology clears these.
   std::vector<double> divergence_at_;
@@ -315,17 +307,16 @@ class Flow : public Edgelist {
   };
   mutable FillLock chord_fill_;
   mutable FillLock tree_fill_;
-  mutable FillLock weight_fill_;
+  mutable FillLock result_fill_;
   mutable FillLock compidx_fill_;
-  mutable FillLock potential_fill_;
   void fillChordcomp() const;
   void fillTrees() const;
-  void fillWeights() const;
+  void fillResultMaps() const;
   void fillCompidx() const;
-  void fillPotential() const;
   std::map<std::string, bool> flowloaded_;
   bool cycles_pending_ = false;        // makeFlow ran, basic cycles not built yet
   std::string inc_unit_ = "\xC2\xB0";  // degree sign, UTF-8
+  // Written only by makeFlowDiffEigen and makeLaplaceMatrix.
   Eigen::VectorXd flowdiff_;
   Eigen::MatrixXd laplace_;
   // Component number -> its view; set by setComponentViews.

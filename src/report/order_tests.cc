@@ -18,63 +18,76 @@ struct CopViolation {
   double fdiff;
 };
 
-}  // namespace
-
-void Flow::testCOP() {
-  std::cout << "# testing COP ---------------------------\n" << '\n';
-  fillPotential();
-  const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
-  std::vector<double> d(arcs);
-  for (std::size_t i = 0; i < arcs; ++i) d[i] = potential_[idxin_[i]] - potential_[idxout_[i]];
-  // Every ordered pair, each arc with itself included: a pair violates the
-  // order when its potential difference is larger but its flow smaller.
+// Every ordered pair of arcs, each arc with itself included: a pair
+// violates the order when its potential difference d is larger but its
+// flow f smaller.
+std::vector<CopViolation> copViolations(const std::vector<double>& d,
+                                        const std::vector<double>& f) {
   std::vector<CopViolation> failed;
-  for (std::size_t i = 0; i < arcs; ++i) {
-    for (std::size_t j = 0; j < arcs; ++j) {
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    for (std::size_t j = 0; j < d.size(); ++j) {
       const double xdiff = d[i] - d[j];
-      const double fdiff = df_source_[i] - df_source_[j];
+      const double fdiff = f[i] - f[j];
       if (xdiff > 0 && fdiff < 0)
         failed.push_back({static_cast<int>(i), static_cast<int>(j), xdiff, fdiff});
     }
   }
-  if (failed.empty()) {
-    std::cout << "  COP is satisfied. \n";
-  } else {
-    std::cout << "  COP failed on the arc-pairs (i,j):\n";
-    for (const CopViolation& v : failed)
-      std::cout << "    (" << v.i << "," << v.j << ")"
-                << "; Xdiff = " << v.xdiff << "; Fdiff = " << v.fdiff << "\n";
-  }
-  std::cout << "\n# end of testing COP ---------------------------\n" << '\n';
+  return failed;
 }
 
-void Flow::testRankReversal() {
-  std::cout << "# testing rank reversality ------------ " << '\n';
-  fillPotential();
-  const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
-  std::vector<int> reversed;
-  std::vector<double> xdiff;
-  std::vector<double> flow;
-  for (std::size_t i = 0; i < arcs; ++i) {
-    const double d = potential_[idxin_[i]] - potential_[idxout_[i]];
-    const double f = df_source_[i];
-    if ((d < 0 && f > 0) || (d > 0 && f < 0)) {
-      reversed.push_back(static_cast<int>(i));
-      xdiff.push_back(d);
-      flow.push_back(f);
-    }
-  }
-  if (reversed.empty()) {
-    std::cout << "  Rank reversal is not present.\n";
+void writeCop(std::ostream& out, const std::vector<CopViolation>& failed) {
+  out << "# testing COP ---------------------------\n" << '\n';
+  if (failed.empty()) {
+    out << "  COP is satisfied. \n";
   } else {
-    std::cout << "  Rank reversal is present on arcs: {" << sjoin(reversed, ',') << "}\n";
-    std::cout << std::setw(5) << "arc"
-              << " -> " << std::setw(9) << "Xdiff " << std::setw(15) << "Flow value \n";
-    for (std::size_t k = 0; k < reversed.size(); ++k)
-      std::cout << std::setw(5) << reversed[k] << " -> " << std::setw(8) << xdiff[k]
-                << std::setw(14) << flow[k] << '\n';
+    out << "  COP failed on the arc-pairs (i,j):\n";
+    for (const CopViolation& v : failed)
+      out << "    (" << v.i << "," << v.j << ")"
+          << "; Xdiff = " << v.xdiff << "; Fdiff = " << v.fdiff << "\n";
   }
-  std::cout << "# end of testing rank reversality --------- \n" << '\n';
+  out << "\n# end of testing COP ---------------------------\n" << '\n';
+}
+
+// The arcs whose potential difference d and flow f have opposite signs.
+void writeRankReversal(std::ostream& out, const std::vector<double>& d,
+                       const std::vector<double>& f) {
+  out << "# testing rank reversality ------------ " << '\n';
+  std::vector<int> reversed;
+  for (std::size_t i = 0; i < d.size(); ++i)
+    if ((d[i] < 0 && f[i] > 0) || (d[i] > 0 && f[i] < 0)) reversed.push_back(static_cast<int>(i));
+  if (reversed.empty()) {
+    out << "  Rank reversal is not present.\n";
+  } else {
+    out << "  Rank reversal is present on arcs: {" << sjoin(reversed, ',') << "}\n";
+    out << std::setw(5) << "arc"
+        << " -> " << std::setw(9) << "Xdiff " << std::setw(15) << "Flow value \n";
+    for (int i : reversed)
+      out << std::setw(5) << i << " -> " << std::setw(8) << d[i] << std::setw(14) << f[i] << '\n';
+  }
+  out << "# end of testing rank reversality --------- \n" << '\n';
+}
+
+}  // namespace
+
+void Flow::testCOP() { testCOP(std::cout); }
+
+void Flow::testCOP(std::ostream& out) {
+  fillResultMaps();
+  const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
+  std::vector<double> d(arcs);
+  for (std::size_t i = 0; i < arcs; ++i) d[i] = potential_[idxin_[i]] - potential_[idxout_[i]];
+  const std::vector<double> f(df_source_.begin(), df_source_.begin() + arcs);
+  writeCop(out, copViolations(d, f));
+}
+
+void Flow::testRankReversal() { testRankReversal(std::cout); }
+
+void Flow::testRankReversal(std::ostream& out) {
+  fillResultMaps();
+  const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
+  std::vector<double> d(arcs);
+  for (std::size_t i = 0; i < arcs; ++i) d[i] = potential_[idxin_[i]] - potential_[idxout_[i]];
+  writeRankReversal(out, d, std::vector<double>(df_source_.begin(), df_source_.begin() + arcs));
 }
 
 }  // namespace choice

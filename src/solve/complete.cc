@@ -2,15 +2,12 @@
 // is nI - J, so X = divergence / n solves the Laplace equation and has mean
 // zero already (completePotential).
 #include "model/flow.h"
-#include "solve/component_solve.h"
+#include "solve/values.h"
 
 namespace choice {
 
 void Flow::solve_complete(int c) {
-  makeFlowDiffEigen(c);
-  const Eigen::VectorXd x = completePotential(flowdiff_);
-  storeComponentPotential(c, x);
-  inc_idx_[c] = storedInconsistencyIndex(c, x);
+  storeResult(solveValues(componentView(c), componentDivergence(c), true, logbase_));
 }
 
 }  // namespace choice

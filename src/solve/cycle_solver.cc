@@ -17,21 +17,24 @@
 #include <Eigen/Dense>
 
 #include "model/flow.h"
+#include "solve/values.h"
 
 namespace choice {
 
-void Flow::solve_cycle(int c) {
-  ensureBasicCycles();
-  std::vector<int> chords;
-  if (const auto found = chords_.find(c); found != chords_.end()) chords = found->second;
-  std::sort(chords.begin(), chords.end());
+namespace {
 
-  // One row per basic cycle of the whole flow, ascending chord index.
+// The least-squares correction of df on the basic cycles of the chords
+// (every basic cycle of the flow is a row of the system, ascending chord;
+// gains[i] is the circulation of row i).
+void correctOnBasicCycles(const std::map<int, std::vector<std::pair<int, bool>>>& pathcycles,
+                          const std::vector<double>& gains, std::vector<int> chords,
+                          std::vector<double>& df) {
+  std::sort(chords.begin(), chords.end());
   std::vector<int> row_chord;
   std::vector<std::vector<std::pair<int, bool>>> cycles;
   std::vector<std::vector<int>> cycle_arcs;
   std::map<int, int> row_of;
-  for (const auto& entry : pathcycles_) {
+  for (const auto& entry : pathcycles) {
     std::vector<std::pair<int, bool>> sorted = entry.second;
     sort_cycle(sorted);
     std::vector<int> arcs;
@@ -52,7 +55,7 @@ void Flow::solve_cycle(int c) {
     return false;
   };
   for (int i = 0; i < m; ++i) {
-    g(i) = flowGainAlongCycle(row_chord[i], 0.0, false);
+    g(i) = gains[static_cast<std::size_t>(i)];
     a(i, i) = static_cast<double>(cycles[i].size());
     for (int j = i + 1; j < m; ++j) {
       double t = 0.0;
@@ -70,32 +73,53 @@ void Flow::solve_cycle(int c) {
 
   for (int ch : chords) {
     const auto row = row_of.find(ch);
-    const auto cycle = pathcycles_.find(ch);
-    if (row == row_of.end() || cycle == pathcycles_.end()) continue;
+    const auto cycle = pathcycles.find(ch);
+    if (row == row_of.end() || cycle == pathcycles.end()) continue;
     const double yc = y(row->second);
-    for (const auto& step : cycle->second) df_[step.first] += step.second ? yc : -yc;
+    for (const auto& step : cycle->second) df[step.first] += step.second ? yc : -yc;
   }
+}
 
-  fillTrees();
-  const auto tree = trees_.find(c);
-  if (tree == trees_.end() || !tree->second) return;
-  Tree& t = *tree->second;
-  const std::vector<double> f = df_;
+// The now consistent flow f integrated along the tree from its smallest
+// vertex and shifted to mean zero, in the view's local order (0 for a
+// vertex the tree does not reach).
+Eigen::VectorXd treePotentials(Tree& t, const std::vector<double>& f, const ComponentView& view) {
   const int r = t.vertices_.empty() ? 0 : *t.vertices_.begin();
   std::map<int, double> x{{r, 0.0}};
   std::map<int, bool> visited;
   for (int v : t.vertices_) visited.emplace_hint(visited.end(), v, false);
   t.makeX(r, f, x, visited);
-
   double sum = 0.0;
   for (const auto& entry : x) sum += entry.second;
   const double mean = sum / static_cast<double>(x.size());
   for (auto& entry : x) entry.second -= mean;
+  Eigen::VectorXd potentials = Eigen::VectorXd::Zero(view.vertexCount());
+  for (int k = 0; k < view.vertexCount(); ++k) {
+    const auto found = x.find(view.vertices[static_cast<std::size_t>(k)]);
+    if (found != x.end()) potentials(k) = found->second;
+  }
+  return potentials;
+}
 
-  std::map<std::string, double> named;
-  for (const auto& entry : x) named[nodename_[entry.first]] = entry.second;
-  fillWeights();  // the pending weights follow the names of comp_potential_
-  comp_potential_[c] = std::move(named);
+}  // namespace
+
+void Flow::solve_cycle(int c) {
+  ensureBasicCycles();
+  std::vector<double> gains;
+  gains.reserve(pathcycles_.size());
+  for (const auto& entry : pathcycles_)
+    gains.push_back(flowGainAlongCycle(entry.first, 0.0, false));
+  const auto chords = chords_.find(c);
+  correctOnBasicCycles(pathcycles_, gains,
+                       chords == chords_.end() ? std::vector<int>{} : chords->second, df_);
+  fillTrees();
+  const auto tree = trees_.find(c);
+  if (tree == trees_.end() || !tree->second) return;
+  const ComponentView& view = componentView(c);
+  const auto index = inc_idx_.find(c);
+  storeResult(resultOfPotentials(view, treePotentials(*tree->second, df_, view),
+                                 index == inc_idx_.end() ? -1.0 : index->second,
+                                 SolveMethod::kSpanningTree, logbase_));
 }
 
 }  // namespace choice

@@ -41,7 +41,7 @@ FlowVectors currentFlowVectors(const ComponentView& view, std::map<int, double>&
 }  // namespace
 
 std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
-  fillPotential();
+  fillResultMaps();
   FlowVectors vectors = currentFlowVectors(componentView(c), potential_, df_);
   return {{"AX", std::move(vectors.ax)}, {"F", std::move(vectors.f)}};
 }
@@ -49,17 +49,8 @@ std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
 double Flow::setInconsistencyIndex(int c) {
   // The vectors are scaled where they are: on a component of millions of
   // arcs, copies of them cost as much as computing them.
-  fillPotential();
+  fillResultMaps();
   return inconsistencyIndex(currentFlowVectors(componentView(c), potential_, df_));
-}
-
-double Flow::storedInconsistencyIndex(int c, const Eigen::VectorXd& x) {
-  // storeComponentPotential gave the k-th vertex of the component x(k): where
-  // the view holds every vertex, those are the potentials read back.
-  const ComponentView& view = componentView(c);
-  if (x.size() != view.vertexCount() || view.vertexCount() != componentSize(c))
-    return setInconsistencyIndex(c);
-  return inconsistencyIndex(currentFlowVectors(view, x, df_));
 }
 
 double Flow::getIncIdx_05(int n) { return indexQuantile05(n); }

@@ -41,16 +41,8 @@ int rootOf(std::vector<int>& parent, int v) {
 
 }  // namespace
 
-ComponentResult resultOfPotentials(const ComponentView& view, Eigen::VectorXd potentials,
-                                   double index, SolveMethod method, double base) {
-  ComponentResult r;
-  r.component = view.component;
-  r.vertices = view.vertices;
-  r.names = view.names;
-  r.potentials = std::move(potentials);
-  r.index = index;
-  r.method = method;
-  const int n = std::min(view.vertexCount(), static_cast<int>(r.potentials.size()));
+void weighResult(ComponentResult& r, double base) {
+  const int n = std::min(static_cast<int>(r.names.size()), static_cast<int>(r.potentials.size()));
   // The local indices in name order, and per index the position of its
   // name's weight: of vertices that share a name, the last one stands.
   std::vector<int> order(static_cast<std::size_t>(n));
@@ -60,6 +52,7 @@ ComponentResult resultOfPotentials(const ComponentView& view, Eigen::VectorXd po
     return c != 0 ? c < 0 : a < b;
   });
   std::vector<std::size_t> slot(static_cast<std::size_t>(n));
+  r.by_name.clear();
   r.by_name.reserve(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i > 0 && r.names[order[i]] == r.names[order[i - 1]])
@@ -75,6 +68,18 @@ ComponentResult resultOfPotentials(const ComponentView& view, Eigen::VectorXd po
   appendWeights(byName, base, w);
   r.weights.resize(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) r.weights[k] = w[slot[k]];
+}
+
+ComponentResult resultOfPotentials(const ComponentView& view, Eigen::VectorXd potentials,
+                                   double index, SolveMethod method, double base) {
+  ComponentResult r;
+  r.component = view.component;
+  r.vertices = view.vertices;
+  r.names = view.names;
+  r.potentials = std::move(potentials);
+  r.index = index;
+  r.method = method;
+  weighResult(r, base);
   return r;
 }
 

@@ -45,6 +45,9 @@ ComponentResult solveValues(const ComponentView& view, bool complete, double bas
 ComponentResult resultOfPotentials(const ComponentView& view, Eigen::VectorXd potentials,
                                    double index, SolveMethod method, double base = 2.0);
 
+// Makes r.by_name and r.weights again from r.names and r.potentials.
+void weighResult(ComponentResult& r, double base);
+
 // Whether every pair of the view's vertices is joined by exactly one arc
 // (in either direction), the case solved in closed form.
 bool joinsEveryPairOnce(const ComponentView& view);

@@ -1,19 +1,17 @@
 // Weights: the base raised to the potential, normalised to sum 1 within each
-// component.
+// component; the results of the solvers kept, and the maps of potentials and
+// weights entered from them.
 #include "solve/weights.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/ordered_lookup.h"
 #include "model/flow.h"
-#include "solve/component_solve.h"
+#include "solve/values.h"
 
 namespace choice {
 
@@ -31,40 +29,55 @@ void normalize_weight(std::vector<double>& v) {
   for (double& x : v) x /= s;
 }
 
-void Flow::makeWeight() { makeWeight(positionsByVertexIndex(comp_potential_)); }
-
-void Flow::makeWeight(const std::vector<std::pair<int, std::size_t>>& positions) {
-  fillWeights();
-  std::vector<double> weights;
-  for (const auto& comp : comp_potential_) appendComponentWeights(comp.second, logbase_, weights);
-  pending_weight_.clear();
-  pending_weight_.reserve(positions.size());
-  for (const auto& [index, k] : positions) pending_weight_.emplace_back(index, weights[k]);
-  pending_comp_weight_ = std::move(weights);
-  weights_pending_ = true;
+void Flow::makeWeight() {
+  for (auto& entry : results_) weighResult(entry.second, logbase_);
+  result_maps_stale_ = true;
 }
 
-void Flow::fillWeights() const {
-  const std::lock_guard<std::mutex> lock(weight_fill_.mutex);
-  if (!weights_pending_) return;
-  std::size_t k = 0;
-  for (const auto& [c, potentials] : comp_potential_) {
-    std::map<std::string, double>& weights = comp_weight_[c];
-    weights.clear();
-    for (const auto& entry : potentials)
-      weights.emplace_hint(weights.end(), entry.first, pending_comp_weight_[k++]);
+void Flow::storeResult(ComponentResult r) {
+  if (r.method != SolveMethod::kSpanningTree) inc_idx_[r.component] = r.index;
+  const int c = r.component;
+  results_[c] = std::move(r);
+  result_maps_stale_ = true;
+}
+
+namespace {
+
+// The index of a name in nodeidx, 0 for a name not there.
+int indexOf(const std::map<std::string, int>& nodeidx, const std::string& name) {
+  const auto found = nodeidx.find(name);
+  return found == nodeidx.end() ? 0 : found->second;
+}
+
+// r entered into the maps of potentials and weights under the rule of
+// Flow::results_.
+void enterResult(const ComponentResult& r, const std::map<std::string, int>& nodeidx,
+                 std::map<std::string, double>& potentials, std::map<std::string, double>& weights,
+                 std::map<int, double>& potential, std::map<int, double>& weight,
+                 std::map<std::string, double>& namedWeight) {
+  potentials.clear();
+  weights.clear();
+  for (int k = 0; k < r.vertexCount() && k < r.potentials.size(); ++k)
+    potential[r.vertices[k]] = r.potentials(k);
+  for (int k : r.by_name) {
+    const std::string& name = r.names[k];
+    potentials.emplace_hint(potentials.end(), name, r.potentials(k));
+    weights.emplace_hint(weights.end(), name, r.weights[k]);
+    potential[indexOf(nodeidx, name)] = r.potentials(k);
+    weight[indexOf(nodeidx, name)] = r.weights[k];
+    namedWeight[name] = r.weights[k];
   }
-  assignAscending(weight_, pending_weight_);
-  for (const auto& comp : comp_weight_) {
-    auto named = named_weight_.begin();
-    for (const auto& [name, weight] : comp.second) {
-      named = seekOrInsert(named_weight_, named, name);
-      named->second = weight;
-    }
-  }
-  pending_weight_ = {};
-  pending_comp_weight_ = {};
-  weights_pending_ = false;
+}
+
+}  // namespace
+
+void Flow::fillResultMaps() const {
+  const std::lock_guard<std::mutex> lock(result_fill_.mutex);
+  if (!result_maps_stale_) return;
+  for (const auto& [c, r] : results_)
+    enterResult(r, nodeidx_, comp_potential_[c], comp_weight_[c], potential_, weight_,
+                named_weight_);
+  result_maps_stale_ = false;
 }
 
 }  // namespace choice

@@ -2,6 +2,7 @@
 // the form, and the exact message of every fault.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -57,8 +58,12 @@ TEST(MatrixReader, ValidMatrices) {
       {"x,A,B,C\nA,,NA,\nB,1/3,,\nC,,2.5,\n",
        {"A", "B", "C"},
        {{"m.csv", "A", "B", 3, 1}, {"m.csv", "B", "C", 1, 2.5}}},
-      // Reciprocal within 1e-3: 3 * 0.333 = 0.999.
-      {",A,B\nA,1,3\nB,0.333,1\n", {"A", "B"}, {{"m.csv", "A", "B", 3, 1}}},
+      // Exact reciprocals as decimals: the cell above as written.
+      {",A,B\nA,1,4\nB,0.25,1\n", {"A", "B"}, {{"m.csv", "A", "B", 4, 1}}},
+      // Rows in another order than the columns are matched by name.
+      {",A,B,C\nC,1/4,1/2,1\nA,1,2,4\nB,,1,2\n",
+       {"A", "B", "C"},
+       {{"m.csv", "A", "B", 2, 1}, {"m.csv", "A", "C", 4, 1}, {"m.csv", "B", "C", 2, 1}}},
       // ';' with the decimal comma, quoted names, blank rows, CR LF.
       {";\"Mr \"\"A\"\"\";B\r\n\r\n\"Mr \"\"A\"\"\";1;0,5\r\n;;\r\nB;2;1\r\n",
        {"Mr_\"A\"", "B"},
@@ -95,9 +100,12 @@ TEST(MatrixReader, FaultsNameTheirPlace) {
       {",A,B\nA,1,2\nB,1\n", "m.csv, row 3, column 3 (C3): the row has 2 fields, the first row 3"},
       {",A,B\nA,1,2,\nB,,1\n",
        "m.csv, row 2, column 4 (D2): the row has 4 fields, the first row 3"},
-      {",A,B\nB,1,2\nA,,1\n",
-       "m.csv, row 2, column 1 (A2): the row is named 'B', but column 2 is named 'A' (a matrix "
-       "names the alternatives in the same order along its first row and its first column)"},
+      {",A,B\nA,1,2\nC,,1\n",
+       "m.csv, row 3, column 1 (A3): the row is named 'C', which no column of the first row is "
+       "(a matrix names the same alternatives along its first row and its first column; --table "
+       "reads the file as a table)"},
+      {",A,B\nA,1,2\nA,,1\n",
+       "m.csv, row 3, column 1 (A3): the row of 'A' is given twice (also in row 2)"},
       {",A,B\nA,1,2\n",
        "m.csv: the row of 'B' is missing (a matrix has a row for every alternative of its "
        "first row)"},
@@ -117,11 +125,14 @@ TEST(MatrixReader, FaultsNameTheirPlace) {
        "blank"},
       {",A,B\nA,1,3\nB,0.33,1\n",
        "m.csv, row 2, column 3 (C2): this cell and B3 are not reciprocal: '3' times '0.33' is "
-       "0.99, not 1 (within a relative 1e-3); leave one of the two blank or make them "
-       "reciprocal"},
+       "0.99, not 1 (within a relative 0.001); leave one of the two blank or make them "
+       "reciprocal, allow rounded reciprocals with --tolerance REL, or read one triangle with "
+       "--upper or --lower"},
       {",A,B\nA,1,2\nB,2,1\n",
        "m.csv, row 2, column 3 (C2): this cell and B3 are not reciprocal: '2' times '2' is 4, "
-       "not 1 (within a relative 1e-3); leave one of the two blank or make them reciprocal"},
+       "not 1 (within a relative 0.001); leave one of the two blank or make them reciprocal, "
+       "allow rounded reciprocals with --tolerance REL, or read one triangle with --upper or "
+       "--lower"},
       {",Database,B\nDatabase,1,2\nB,,1\n",
        "m.csv, row 1, column 2 (B1): the name 'Database' holds 'base', a keyword of the project "
        "format (choice would answer \"missing ';' at the end of line\"); choose another name "
@@ -138,9 +149,50 @@ TEST(MatrixReader, FaultsNameTheirPlace) {
 }
 
 TEST(MatrixReader, TablesAndRaggedFilesAreNoMatrices) {
-  for (const char* text : {"", "a,b,ratio\nA,B,2\n", "A,B,2\nB,C,3\n", ",A,B\nB,1,2\nA,,1\n",
+  for (const char* text : {"", "a,b,ratio\nA,B,2\n", "A,B,2\nB,C,3\n", ",A,B\nB,1,2\nC,,1\n",
                            ",A,B\nA,1,2\n", "A\n", "judge,a,b,ratio\nann,A,B,2\n"})
     EXPECT_FALSE(choice::looksLikeMatrix(parseCsv(text, "m.csv"))) << text;
+}
+
+// Spreadsheets fill both triangles and show rounded reciprocals (0.33 beside
+// 3): a wider tolerance takes them, and the ratio is the geometric mean of
+// a_ij and 1 / a_ji; or one triangle is read and the other ignored whatever
+// it holds.
+TEST(MatrixReader, RoundedReciprocalsAndOneTriangle) {
+  const std::string text = ",A,B,C\nA,1,3,0.2\nB,0.33,1,7\nC,5,0.14,1\n";
+  MatrixOptions wide;
+  wide.tolerance = 0.05;
+  Comparisons read;
+  choice::readMatrix(parseCsv(text, "m.csv"), "m.csv", read.judge("m.csv"), read, wide);
+  ASSERT_EQ(read.judgments.size(), 3u);
+  const double expected[] = {std::sqrt(3 / 0.33), std::sqrt(0.2 / 5), std::sqrt(7 / 0.14)};
+  for (int k = 0; k < 3; ++k) {
+    const auto& j = read.judgments[k];
+    EXPECT_NEAR(j.numerator / j.denominator, expected[k], 1e-14 * expected[k]) << k;
+  }
+  // At the default tolerance the same file is refused.
+  EXPECT_THROW(matrix(text), choice::ImportError);
+
+  // Above the diagonal only: the 'x' and the -1 below it are not read.
+  const std::string halves = ",A,B,C\nA,1,3,1/5\nB,x,1,7\nC,9,-1,1\n";
+  MatrixOptions upper;
+  upper.triangle = Triangle::kUpper;
+  Comparisons above;
+  choice::readMatrix(parseCsv(halves, "m.csv"), "m.csv", above.judge("m.csv"), above, upper);
+  EXPECT_EQ(seen(above),
+            (std::vector<Seen>{
+                {"m.csv", "A", "B", 3, 1}, {"m.csv", "A", "C", 1, 5}, {"m.csv", "B", "C", 7, 1}}));
+  MatrixOptions lower;
+  lower.triangle = Triangle::kLower;
+  Comparisons below;
+  choice::readMatrix(parseCsv(",A,B,C\nA,1,x,-1\nB,1/3,1,\nC,5,2,1\n", "m.csv"), "m.csv",
+                     below.judge("m.csv"), below, lower);
+  // B2 = 1/3 says B is a third of A: A:B = 3:1.
+  EXPECT_EQ(seen(below),
+            (std::vector<Seen>{
+                {"m.csv", "A", "B", 3, 1}, {"m.csv", "A", "C", 1, 5}, {"m.csv", "B", "C", 1, 2}}));
+  // The other triangle is still parsed when both are read.
+  EXPECT_THROW(matrix(halves), choice::ImportError);
 }
 
 TEST(TableReader, ValidTables) {
@@ -176,6 +228,35 @@ TEST(TableReader, ValidTables) {
   }
 }
 
+// A judge column under a header of its own, and names that are numbers
+// (what a matrix read as a table gives) taken with one warning per file.
+TEST(TableReader, JudgeColumnAndNumberNames) {
+  choice::TableOptions expert;
+  expert.judgeColumn = "expert";
+  Comparisons read;
+  choice::readTable(parseCsv("a,b,ratio, Expert \nA,B,2,ann\nB,C,3,bob\n", "t.csv"), "t.csv",
+                    "t.csv", expert, read);
+  EXPECT_EQ(seen(read), (std::vector<Seen>{{"ann", "A", "B", 2, 1}, {"bob", "B", "C", 3, 1}}));
+  EXPECT_TRUE(read.warnings.empty());
+
+  Comparisons none;
+  try {
+    choice::readTable(parseCsv("a,b,ratio\nA,B,2\n", "t.csv"), "t.csv", "t.csv", expert, none);
+    ADD_FAILURE() << "accepted without the judge column";
+  } catch (const choice::ImportError& e) {
+    EXPECT_STREQ(e.what(),
+                 "t.csv, row 1: no column of the first row is headed 'expert' "
+                 "(--judge-column)");
+  }
+
+  const Comparisons numbers = table(",Cost,Quality,Delivery\nCosts,1,3,5\nQuality,1/3,1,3\n");
+  EXPECT_EQ(numbers.warnings,
+            (std::vector<std::string>{
+                "t.csv, row 2, column 2 (B2): the alternative '1' is named by a number; a matrix "
+                "whose rows are not named as its columns reads like this as a table (check the "
+                "names, or read the file with --matrix)"}));
+}
+
 TEST(TableReader, FaultsNameTheirPlace) {
   static const struct {
     const char* text;
@@ -189,8 +270,14 @@ TEST(TableReader, FaultsNameTheirPlace) {
        "the file as a matrix)"},
       {"A,B,2\nB,C\n", "t.csv, row 2, column 3 (C2): the row has 2 fields, the first row 3"},
       {"A,B,2\nB,C,x\n",
-       "t.csv, row 2, column 3 (C2): 'x' is not a number (a ratio is a decimal such as 0.25 or "
-       "a fraction such as 1/3; blank or NA stands for a pair not compared)"},
+       "t.csv, row 2, column 3 (C2): 'x' is not a number: column 3 is read as the ratio (a ratio "
+       "is a decimal such as 0.25 or a fraction such as 1/3); a column of judges headed other "
+       "than 'judge' is named with --judge-column NAME"},
+      // A judge column under another header.
+      {"Expert,a,b,ratio\nann,A,B,2\n",
+       "t.csv, row 2, column 3 (C2): 'B' is not a number: column 3 ('b') is read as value_a (a "
+       "ratio is a decimal such as 0.25 or a fraction such as 1/3); a column of judges headed "
+       "other than 'judge' is named with --judge-column NAME"},
       {"A,B,0\n",
        "t.csv, row 1, column 3 (C1): '0' is not a positive number (a ratio says how many times "
        "one alternative is worth the other)"},

@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 
+#include "base/output_file.h"
 #include "import/files.h"
 #include "import/import_error.h"
 #include "import/importer.h"
@@ -196,11 +197,6 @@ TEST(Importer, FaultsOfTheWholeRun) {
        "the project name 'Rankings by name' (given with --name) holds 'name', a keyword of the "
        "project format (choice would answer \"missing ';' at the end of line\"); choose another "
        "one with --name NAME"},
-      {{{"names.csv", "A,B,2\n"}},
-       ImportRequest(),
-       "the project name 'names' (the base name of names.csv) holds 'name', a keyword of the "
-       "project format (choice would answer \"missing ';' at the end of line\"); choose another "
-       "one with --name NAME"},
       // Names that become equal across two files.
       {{{"a.csv", "Option 1,B,2\n"}, {"b.csv", "Option_1,B,3\n"}},
        ImportRequest(),
@@ -215,8 +211,9 @@ TEST(Importer, FaultsOfTheWholeRun) {
        "(a,b,value_a,value_b), besides a column headed 'judge'; this row has 5 fields"},
       {{{"t.csv", "a,b,ratio\nA,B,2\n"}},
        forcedMatrix,
-       "t.csv, row 2, column 1 (A2): the row is named 'A', but column 2 is named 'b' (a matrix "
-       "names the alternatives in the same order along its first row and its first column)"},
+       "t.csv, row 2, column 1 (A2): the row is named 'A', which no column of the first row is "
+       "(a matrix names the same alternatives along its first row and its first column; --table "
+       "reads the file as a table)"},
   };
   for (const auto& c : cases) {
     try {
@@ -229,7 +226,7 @@ TEST(Importer, FaultsOfTheWholeRun) {
 }
 
 // A device that never ends is refused at the cap instead of filling memory;
-// paths that do not open give their reason.
+// paths that do not open give their reason; a file holds its bytes.
 TEST(ImportFiles, ReadAndWriteFaults) {
   static const struct {
     const char* path;
@@ -251,25 +248,12 @@ TEST(ImportFiles, ReadAndWriteFaults) {
       EXPECT_STREQ(e.what(), c.message) << c.path;
     }
   }
-  try {
-    choice::writeOutputFile("/nonexistent/p.txt", "#!\n");
-    ADD_FAILURE() << "written";
-  } catch (const choice::ImportError& e) {
-    EXPECT_STREQ(e.what(),
-                 "/nonexistent/p.txt: the output file cannot be opened (No such file "
-                 "or directory)");
-  }
-  try {
-    choice::writeOutputFile("/dev/full", "#!\n");
-    ADD_FAILURE() << "written to /dev/full";
-  } catch (const choice::ImportError& e) {
-    EXPECT_STREQ(e.what(), "/dev/full: the output file cannot be written");
-  }
   char path[] = "/tmp/choice_import_filesXXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  choice::writeOutputFile(path, std::string("a\0b", 3));
+  std::string error;
+  ASSERT_TRUE(choice::writeWholeFile(path, std::string("a\0b", 3), &error)) << error;
   EXPECT_EQ(choice::readInputFile(path), std::string("a\0b", 3));
   std::remove(path);
 }

@@ -63,7 +63,9 @@ TEST(JudgeReport, AgreeingAndReversedJudges) {
   EXPECT_NEAR(report.judges[1].angle, 0.0, 1e-9);
   EXPECT_NEAR(report.judges[2].angle, 180.0, 1e-9);
   EXPECT_EQ(report.group.pairs, 3u);
-  EXPECT_NEAR(report.group.inconsistency, 0.0, 1e-9);
+  // The index as choice computes it: the arc cosine of a cosine within
+  // rounding of 1 is some 1e-6 degrees.
+  EXPECT_NEAR(report.group.inconsistency, 0.0, 1e-5);
 }
 
 // A judge who compared 0-1 and 2-3 only has two parts; each is compared with

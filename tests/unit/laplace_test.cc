@@ -64,10 +64,13 @@ TEST(LaplaceSolver, OneArcMatrixRightHandSideAndPotential) {
   auto flow = buildSolveFlow(2, {{0, 1, 1.0}}, "undef");
   flow->makeFlow();
   flow->solve_laplace(1);
+  flow->makeLaplaceMatrix(1);
+  flow->makeFlowDiffEigen(1);
   Eigen::MatrixXd expected(2, 2);
   expected << 1, -1, -1, 1;
   EXPECT_EQ(flow->laplace_, expected);
   EXPECT_EQ(flow->flowdiff_, Eigen::Vector2d(-1, 1));
+  EXPECT_TRUE(flow->solveLaplaceEq().isApprox(Eigen::Vector2d(-0.5, 0.5), 1e-15));
   EXPECT_DOUBLE_EQ(flow->getPotential().at(0), -0.5);
   EXPECT_DOUBLE_EQ(flow->getPotential().at(1), 0.5);
   EXPECT_DOUBLE_EQ(flow->getCompPotential().at(1).at("0"), -0.5);
@@ -80,6 +83,7 @@ TEST(LaplaceSolver, AntiparallelArcsCountTwiceInTheLaplacian) {
   auto flow = buildSolveFlow(2, {{0, 1, 1.0}, {1, 0, 0.5}}, "undef");
   flow->makeFlow();
   flow->solve(true);
+  flow->makeLaplaceMatrix(1);
   Eigen::MatrixXd expected(2, 2);
   expected << 2, -2, -2, 2;
   EXPECT_EQ(flow->laplace_, expected);
@@ -137,9 +141,11 @@ TEST(LaplaceSolver, DoublingTheFlowDoublesThePotential) {
   std::mt19937 rng(3);
   std::vector<Arc> arcs = randomComponent(0, 8, 6, 0.5, rng);
   auto once = solvedFlow(8, arcs, "undef");
+  once->makeLaplaceMatrix(1);
   const Eigen::MatrixXd laplacian = once->laplace_;
   for (Arc& a : arcs) a.flow *= 2.0;
   auto twice = solvedFlow(8, arcs, "undef");
+  twice->makeLaplaceMatrix(1);
   EXPECT_EQ(twice->laplace_, laplacian);
   for (int v = 0; v < 8; ++v)
     EXPECT_NEAR(twice->getPotential().at(v), 2.0 * once->getPotential().at(v), 1e-12)

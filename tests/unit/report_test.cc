@@ -28,6 +28,21 @@ using testing_flow::SolveProbe;
 
 const std::string kDeg = "\xC2\xB0";
 
+// A result with the given names and weights (in that order) and index 0.
+ComponentResult weighted(int c, std::vector<std::string> names, std::vector<double> weights) {
+  ComponentResult r;
+  r.component = c;
+  for (std::size_t k = 0; k < names.size(); ++k) r.vertices.push_back(static_cast<int>(k));
+  r.names = std::move(names);
+  r.potentials = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(weights.size()));
+  r.weights = std::move(weights);
+  for (std::size_t k = 0; k < r.names.size(); ++k) r.by_name.push_back(static_cast<int>(k));
+  std::sort(r.by_name.begin(), r.by_name.end(),
+            [&](int a, int b) { return r.names[a] < r.names[b]; });
+  r.index = 0.0;
+  return r;
+}
+
 TEST(WeightReport, TwoVerticesSortedAndUnsorted) {
   // A <- B with flow 1: weights 2/3 and 1/3.
   auto flow = testing_flow::buildSolveFlow(std::vector<std::string>{"A", "B"}, {{1, 0, 1.0}});
@@ -65,9 +80,9 @@ TEST(WeightReport, Labels) {
       {"x.5", "x.5"},        {"1.99999999999", "1.99999999999"},
   };
   for (const auto& c : cases) {
-    SolveProbe flow("w");
-    flow.comp_weight_[1] = {{c.name, 1.0}};
-    const std::string out = captureStdout([&] { flow.printWeight("", true, true, 8, 12); });
+    std::ostringstream written;
+    writeWeightReport(written, {weighted(1, {c.name}, {1.0})}, "");
+    const std::string out = written.str();
     const std::string line =
         std::string(12 - std::min<std::size_t>(12, std::string(c.label).size()), ' ') + c.label +
         " -> 1\n";
@@ -76,14 +91,11 @@ TEST(WeightReport, Labels) {
 }
 
 TEST(WeightReport, EqualWeightsPutTheLargerLabelFirst) {
-  SolveProbe flow("w");
-  flow.comp_weight_[1] = {{"a", 0.25}, {"b", 0.25}, {"c", 0.5}};
-  flow.comp_weight_[2] = {{"x", 0.5}, {"y", 0.5}};
-  flow.components_[1] = {0, 1, 2};
-  flow.components_[2] = {3, 4};
-  flow.inc_idx_[1] = 0.0;
-  flow.inc_idx_[2] = 0.0;
-  EXPECT_EQ(captureStdout([&] { flow.printWeight("T", true, true, 8, 12); }),
+  std::ostringstream written;
+  writeWeightReport(
+      written,
+      {weighted(1, {"c", "a", "b"}, {0.5, 0.25, 0.25}), weighted(2, {"x", "y"}, {0.5, 0.5})}, "T");
+  EXPECT_EQ(written.str(),
             "T\n"
             "Comp_1 (node -> W) (sorted):\n"
             "           c -> 0.5\n"

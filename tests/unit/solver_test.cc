@@ -12,6 +12,7 @@
 
 #include "base/ordered_lookup.h"
 #include "solve/component_solve.h"
+#include "solve/values.h"
 #include "solve/weights.h"
 #include "unit/child_run.h"
 #include "unit/solve_probe.h"
@@ -91,7 +92,9 @@ TEST(CompleteSolver, AgreesWithTheLaplaceSolver) {
       EXPECT_NEAR(closed->getPotential().at(v), laplace->getPotential().at(v), 1e-12)
           << "n " << n << " v " << v;
     EXPECT_NEAR(closed->getIncIdx().at(1), laplace->getIncIdx().at(1), 0.011) << "n " << n;
-    // solve_complete also leaves the component's right-hand side behind.
+    // Both from the same right-hand side.
+    closed->makeFlowDiffEigen(1);
+    laplace->makeFlowDiffEigen(1);
     EXPECT_EQ(closed->flowdiff_, laplace->flowdiff_) << "n " << n;
   }
 }
@@ -245,28 +248,39 @@ TEST(SolveDriver, WeightReportFromPendingWeightsAsFromTheMaps) {
   }
 }
 
-TEST(SolveDriver, WeightsStayThoseOfTheSolveThatMadeThem) {
-  // Potentials stored after the solve, before anything read the weights:
-  // one component again, with one vertex of its three. The weights are
-  // still those of the solve.
+TEST(SolveDriver, MapsFollowTheLatestSolveOfAComponent) {
+  // The maps were read after the solve; component 1 is then solved again
+  // in the cycle space (which corrects its flows first): the maps read
+  // afterwards hold the new potentials and their weights, and component 2
+  // keeps its own.
   auto flow = buildSolveFlow(std::vector<std::string>{"a", "b", "c", "d", "e", "f"},
-                             {{0, 1, 1.0}, {1, 2, 2.0}, {3, 4, 0.5}});
+                             {{0, 1, 1.0}, {1, 2, 2.0}, {0, 2, 1.0}, {3, 4, 0.5}}, "undef");
   flow->makeFlow();
   flow->solve(true);
-  const std::map<int, std::map<std::string, double>> potentials = flow->getCompPotential();
-  ASSERT_EQ(potentials.size(), 2u);
-  flow->storeComponentPotential(1, Eigen::VectorXd::Zero(1));
-  ASSERT_EQ(flow->getCompPotential().at(1).size(), 1u);
-  for (const auto& [c, byName] : potentials)
+  const std::map<int, std::map<std::string, double>> before = flow->getCompPotential();
+  ASSERT_EQ(before.size(), 2u);
+  const int triangle = before.begin()->second.size() == 3 ? before.begin()->first : 2;
+  const int pair = triangle == 1 ? 2 : 1;
+  flow->solve_cycle(triangle);
+  const std::map<std::string, double>& after = flow->getCompPotential().at(triangle);
+  // The corrected flows are consistent: the potentials reproduce them.
+  EXPECT_NE(after, before.at(triangle));
+  EXPECT_NEAR(after.at("b") - after.at("a"), flow->getdf()[0], 1e-12);
+  EXPECT_NEAR(after.at("c") - after.at("b"), flow->getdf()[1], 1e-12);
+  EXPECT_NEAR(after.at("c") - after.at("a"), flow->getdf()[2], 1e-12);
+  EXPECT_EQ(flow->getCompPotential().at(pair), before.at(pair));
+  for (const auto& [c, byName] : flow->getCompPotential())
     EXPECT_EQ(flow->getCompWeight().at(c), componentWeights(byName, 2.0)) << "component " << c;
+  for (const auto& [name, x] : after)
+    EXPECT_EQ(flow->getPotential().at(flow->getNodeidx().at(name)), x) << name;
   EXPECT_EQ(flow->getNamedWeight().size(), 5u);
 }
 
 TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
-  // Against the name-by-name form per component: vertices that share a name
-  // (only one of them owns it), components that interleave, one larger than
-  // the matched size, and value maps that hold a name of another component,
-  // a name no vertex has, or lack one of their own.
+  // The potentials by vertex index against the name-by-name form: every
+  // vertex's own value first, then each component's names under their
+  // indices, with vertices that share a name (only one of them owns it),
+  // components that interleave, and one larger than the others.
   std::mt19937 rng(41);
   for (int round = 0; round < 60; ++round) {
     const int n = 10 + static_cast<int>(rng() % 150);
@@ -282,22 +296,12 @@ TEST(SolveDriver, StoresValuesByVertexIndexAsComponentByComponent) {
     flow->makeFlow();
     flow->solve(true);
 
-    std::map<int, std::map<std::string, double>> byComponent = flow->getCompPotential();
-    if (round % 3 != 0) {
-      std::uniform_real_distribution<double> value(-1.0, 1.0);
-      for (auto& [c, byName] : byComponent) {
-        const int change = static_cast<int>(rng() % 4);
-        if (change == 1) byName["absent" + std::to_string(rng() % 5)] = value(rng);
-        if (change == 2 && !byName.empty()) byName.erase(byName.begin());
-        if (change == 3) byName[names[rng() % names.size()]] = value(rng);
-      }
-    }
     std::map<std::string, int> nodeidx = flow->getNodeidx();
-    std::map<int, double> want = flow->getPotential();
-    for (const auto& [c, byName] : byComponent) storeByName(byName, nodeidx, want);
-    std::map<int, double> got = flow->getPotential();
-    assignAscending(got, flow->valuesByVertexIndex(byComponent));
-    ASSERT_EQ(got, want) << "round " << round;
+    std::map<int, double> want;
+    for (const auto& [c, r] : flow->getResults())
+      for (int k = 0; k < r.vertexCount(); ++k) want[r.vertices[k]] = r.potentials(k);
+    for (const auto& [c, byName] : flow->getCompPotential()) storeByName(byName, nodeidx, want);
+    ASSERT_EQ(flow->getPotential(), want) << "round " << round;
     ASSERT_EQ(flow->getNodeidx(), nodeidx) << "round " << round;
   }
 }
@@ -409,14 +413,21 @@ TEST(Weights, FollowThePotentials) {
 
 TEST(Weights, SurviveHugePotentials) {
   // 2^1500 overflows a double; the weights must still be the limit values.
-  SolveProbe flow("w");
-  flow.comp_potential_[1] = {{"a", -1500.0}, {"b", 0.0}, {"c", 1500.0}};
-  flow.comp_potential_[2] = {{"d", -0.5}, {"e", 0.5}};
-  flow.makeWeight();
-  EXPECT_EQ(flow.getCompWeight().at(1).at("c"), 1.0);
-  EXPECT_EQ(flow.getCompWeight().at(1).at("b"), std::pow(2.0, -1500.0));
-  EXPECT_EQ(flow.getCompWeight().at(1).at("a"), 0.0);
-  EXPECT_NEAR(flow.getCompWeight().at(2).at("e"), 2.0 / 3, 1e-15);
+  ComponentView view;
+  view.component = 1;
+  view.vertices = {0, 1, 2};
+  view.names = {"a", "b", "c"};
+  const ComponentResult r = resultOfPotentials(view, Eigen::Vector3d(-1500.0, 0.0, 1500.0), 0.0,
+                                               SolveMethod::kDense, 2.0);
+  EXPECT_EQ(r.weights[2], 1.0);
+  EXPECT_EQ(r.weights[1], std::pow(2.0, -1500.0));
+  EXPECT_EQ(r.weights[0], 0.0);
+  view.vertices = {3, 4};
+  view.names = {"e", "d"};
+  const ComponentResult two =
+      resultOfPotentials(view, Eigen::Vector2d(0.5, -0.5), 0.0, SolveMethod::kDense, 2.0);
+  EXPECT_NEAR(two.weights[0], 2.0 / 3, 1e-15);
+  EXPECT_EQ(two.by_name, (std::vector<int>{1, 0}));
 }
 
 TEST(Weights, NumericHelpers) {
