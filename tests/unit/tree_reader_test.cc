@@ -161,7 +161,8 @@ const Refusal kRefusals[] = {
      "h.yaml:4:1: the file is not valid YAML (nor JSON): end of sequence flow not found"},
     {"{\"goal\": \"G\",\n \"alternatives\": [\"A\", \"B\"],,\n \"compare\": []}\n",
      "h.yaml:2:29: a key is empty (a ',' too many?)"},
-    {"{\n  \"goal\": \"G\",\n  \"alternatives\": [\"A\", \"B\"],\n  \"compare\": [\"A:B = 2:1\"\n}\n",
+    {"{\n  \"goal\": \"G\",\n  \"alternatives\": [\"A\", \"B\"],\n  \"compare\": [\"A:B = "
+     "2:1\"\n}\n",
      "h.yaml:5:1: the file is not valid YAML (nor JSON): illegal flow end"},
     {"goal: G\nalternatives: [A, B]\ncomapre: [A:B = 2:1]\n",
      "h.yaml:3:1: unknown key 'comapre' (the file holds goal, alternatives, compare, judges, "
