@@ -17,6 +17,8 @@
 #include "base/show_mmap.h"
 #include "base/stop.h"
 #include "base/text_order.h"
+#include "base/two_core_thresholds.h"
+#include "input/keywords.h"
 #include "input/text.h"
 #include "model/display.h"
 
@@ -25,7 +27,7 @@ namespace choice {
 namespace {
 
 // Project texts from this size on are checked and loaded on two cores.
-constexpr std::size_t kTwoCoresFromBytes = std::size_t{1} << 20;
+constexpr std::size_t kTwoCoresFromBytes = kTwoCores.load_bytes;
 
 // Runs load, which adds ratio statements. When load fails (a stop handler
 // that throws), the statements it added are taken back: the project keeps
@@ -138,14 +140,18 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second, RatioS
         keyValuePair(statement, keyvalue);
         if (!left) {
           std::pair<std::string_view, std::string_view> sides;
-          if (keyvalue.first == "ratio" && cutRatio(keyvalue.second, sides) == RatioFault::kNone)
+          // What the keyword table lets load out of turn: the collected
+          // statements (ratios) into more, and those that change nothing.
+          const KeywordLoad load = keywordLoad(keyvalue.first);
+          if (load == KeywordLoad::kCollected &&
+              cutRatio(keyvalue.second, sides) == RatioFault::kNone)
             more.add(sides.first, sides.second);
-          else if (keyvalue.first != "base")
+          else if (load != KeywordLoad::kNothing)
             left = true;
         }
         if (!left) {
           ++taken;
-        } else if (keyvalue.first == "ratio") {
+        } else if (keywordLoad(keyvalue.first) == KeywordLoad::kCollected) {
           taken = 0;
           throw Stop{};
         } else {
@@ -268,6 +274,8 @@ void txtChoice::loadStatement(const std::string& statement,
   }
   // "base" is accepted and changes nothing.
 }
+
+std::vector<std::string> txtChoice::projectKeywords() { return keywordWords(); }
 
 bool txtChoice::isReservedWord(const std::string& word) {
   for (const std::string& keyword : keywords_)

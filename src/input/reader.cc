@@ -16,6 +16,8 @@
 #include "base/huge_pages.h"
 #include "base/stop.h"
 #include "base/text_pieces.h"
+#include "base/word_count.h"
+#include "input/keywords.h"
 #include "input/text.h"
 
 namespace choice {
@@ -146,7 +148,8 @@ txtChoice::LineFault txtChoice::lineFault(const std::string& statement) const {
   // Keywords are counted anywhere in the statement, values included, so a
   // vertex named "database" counts as the keyword "base". Occurrences do not
   // overlap: the search resumes after each match.
-  if (keywordCount_.count(statement, 2) > 1) return LineFault::kKeywords;
+  static const WordCount keywordCount{keywordWords()};
+  if (keywordCount.count(statement, 2) > 1) return LineFault::kKeywords;
 
   const std::size_t brace = statement.find('{');
   if (statement.rfind(':', brace) == std::string::npos) return LineFault::kColon;

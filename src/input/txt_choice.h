@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/word_count.h"
 #include "model/choice.h"
 #include "model/ratio_statements.h"
 
@@ -101,9 +100,9 @@ class txtChoice : public Choice {
   // done nothing, when no thread can be started.
   bool loadOnTwoCores(std::string_view text, std::size_t second, RatioStatements& more);
 
-  const std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
-                                           "aggmethod", "ratio", "flownorm"};
-  const WordCount keywordCount_{keywords_};  // counts the keywords in a statement
+  // The project keywords, in the order in which the messages list them.
+  const std::vector<std::string> keywords_ = projectKeywords();
+  static std::vector<std::string> projectKeywords();
   std::string interface_;
   std::string projectname_;
   std::map<std::string, bool> keyloaded_;

@@ -13,6 +13,7 @@
 
 #include "base/helper_thread.h"
 #include "base/stream_format.h"
+#include "base/two_core_thresholds.h"
 #include "model/edgelist.h"
 
 namespace choice {
@@ -51,7 +52,7 @@ void formatPieces(const std::vector<T>& c, std::size_t from, std::size_t to, con
 
 // From this many elements on, a helper formats the second half of a list
 // into a text of its own while this thread writes the first.
-constexpr std::size_t kTwoCoresFrom = 65536;
+constexpr std::size_t kTwoCoresFrom = kTwoCores.list_print;
 
 // Writes the elements of c with sep after every one but the last, each
 // formatted by put, to standard output in large pieces.

@@ -12,6 +12,7 @@
 
 #include "base/helper_thread.h"
 #include "base/stop.h"
+#include "base/two_core_thresholds.h"
 #include "model/display.h"
 #include "model/edgelist.h"
 
@@ -134,7 +135,7 @@ void mergeKeys(const FiledArcs& arcs, long long from, long long to, bool average
 // merges the others, and the helper's arcs come first.
 void mergeAllKeys(const FiledArcs& arcs, bool average, std::vector<int>& heads,
                   std::vector<int>& tails, std::vector<double>& flows) {
-  constexpr std::size_t kTwoCoresFrom = 65536;
+  constexpr std::size_t kTwoCoresFrom = kTwoCores.arc_merge;
   const std::size_t n = arcs.keys.size();
   const long long all = std::numeric_limits<long long>::max();
   if (n >= kTwoCoresFrom && arcs.hi - arcs.lo + 1 <= static_cast<long long>(n)) {

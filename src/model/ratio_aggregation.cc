@@ -20,6 +20,7 @@
 #include "base/show_mmap.h"
 #include "base/stop.h"
 #include "base/text_pieces.h"
+#include "base/two_core_thresholds.h"
 #include "model/display.h"
 #include "model/pair_ratios.h"
 
@@ -69,7 +70,7 @@ void ratioNumbers(std::string_view names, std::string_view numbers, std::vector<
 
 // From this many statements on, the second half of them is read on a second
 // core while this one reads the first.
-constexpr std::size_t kTwoCoresFrom = 32768;
+constexpr std::size_t kTwoCoresFrom = kTwoCores.ratio_reading;
 
 // Hands the statements from, from + 1, ... before to to pairs in their
 // order, its numbers read and tested first, so that a bad number ends the

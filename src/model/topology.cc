@@ -15,6 +15,7 @@
 #include "base/helper_thread.h"
 #include "base/ordered_lookup.h"
 #include "base/stop.h"
+#include "base/two_core_thresholds.h"
 #include "model/display.h"
 #include "model/flow.h"
 
@@ -88,7 +89,7 @@ void Flow::setTopology() {
       has_arc[t] = 1;
     }
   };
-  constexpr std::uint64_t kTwoCoresFrom = 65536;
+  constexpr std::uint64_t kTwoCoresFrom = kTwoCores.topology;
   if (enum_ < kTwoCoresFrom || !onTwoCores(fillOutAndUndirected, fillInAndDivergences)) {
     fillOutAndUndirected();
     fillInAndDivergences();

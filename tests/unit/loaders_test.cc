@@ -259,6 +259,9 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
       {"vertices: {e};\n",
        "vertices: {f};\nratio: {e:f = 1:3};\n"},  // a ratio after another keyword
       {"ratio: {e:f = 2:1};\n", "flownorm: {1};\nbase: {2};\n"},
+      // Every other keyword of the table in the second piece.
+      {"", "interface: {choice};\nratio: {e:f = 1:3};\n"},
+      {"", "name: {again};\n"},
       // Faults: the first in the file is reported, checks of all lines before any load.
       {"", "ratio: {a:b = 2:1}\n"},
       {"", "ratio: {a:b = 2}\n;"},
