@@ -57,7 +57,7 @@ std::string txtChoice::readProjectFile() {
     }
   }
   if (directory || !in.is_open() || in.bad()) {
-    std::cout << "Problem opening file: " << projectfile_ << "\n\n";
+    libraryOut() << "Problem opening file: " << projectfile_ << "\n\n";
     choice::stopRun();
   }
   return text;
@@ -107,12 +107,12 @@ void txtChoice::scanText(std::string_view text, bool fileStart,
         firstLine = false;
         const std::size_t marker = cleaned.find(kMarker);
         if (marker == std::string::npos) {
-          std::cout << "interface is not specified."
-                    << "\n";
+          libraryOut() << "interface is not specified."
+                       << "\n";
           choice::stopRun();
         }
         if (marker != 0) {
-          std::cout << " The marker '#!' should begin the first line:\n   -" << cleaned << "\n";
+          libraryOut() << " The marker '#!' should begin the first line:\n   -" << cleaned << "\n";
           choice::stopRun();
         }
         cleaned.erase(0, 2);
@@ -167,19 +167,19 @@ void txtChoice::testLine(const std::string& statement, std::size_t number) {
         quorvelS(statement).checkParentheses();
       } catch (const char* message) {
         choice::flushBeforeError();
-        std::cerr << "\n"
-                  << message << " in"
-                  << "\n   line " << number << " -->  " << statement << "\n\n";
+        libraryErr() << "\n"
+                     << message << " in"
+                     << "\n   line " << number << " -->  " << statement << "\n\n";
       }
       break;
     case LineFault::kKeywords:
-      std::cout << " line:\n   " << statement << "\n"
-                << "   - missing ';' at the end of line.\n";
+      libraryOut() << " line:\n   " << statement << "\n"
+                   << "   - missing ';' at the end of line.\n";
       break;
     case LineFault::kColon: {
       const std::size_t brace = statement.find('{');
-      std::cout << " Missing  ':' after '" << statement.substr(0, brace) << "' in line:\n   -"
-                << statement << "\n";
+      libraryOut() << " Missing  ':' after '" << statement.substr(0, brace) << "' in line:\n   -"
+                   << statement << "\n";
       break;
     }
   }

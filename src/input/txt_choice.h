@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,11 @@ class txtChoice : public Choice {
   // Reads, checks and loads the project file; returns the named, loaded and
   // (when asked) normalised flow. Ends the run on any input error.
   std::shared_ptr<Flow> loadFlow();
+  // The same with the project's text given instead of read from the path
+  // (which then only names the flow until the project names it), e.g.
+  //   choice::txtChoice project("inline");
+  //   auto flow = project.loadFlowFromText("#!\ninterface: {choice};\n...");
+  std::shared_ptr<Flow> loadFlowFromText(std::string text);
 
   // Reading (reader.cc). preloadText reads the project file and returns its
   // checked statements; any error prints its message and ends the run.
@@ -110,6 +116,9 @@ class txtChoice : public Choice {
   double projflownorm_ = 0.0;
   RatioStatements ratios_;
   std::string projectfile_;
+  // The text loadFlowFromText was given, taken by loadText in place of the
+  // file's contents.
+  std::optional<std::string> given_text_;
 };
 
 }  // namespace choice

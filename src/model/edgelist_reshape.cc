@@ -219,8 +219,8 @@ void Edgelist::aggregate() {
   bool known = false;
   for (const auto& m : aggmethods_) known = known || (m == aggmethod_);
   if (!known) {
-    std::cout << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod_ << "'\n"
-              << "  Aggregation method should be: " << aggmethods_ << "\n\n";
+    libraryOut() << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod_ << "'\n"
+                 << "  Aggregation method should be: " << aggmethods_ << "\n\n";
     choice::stopRun();
   }
 
@@ -287,8 +287,8 @@ void Edgelist::multiply(double x) {
 void Edgelist::logFlow() {
   for (double x : df_) {
     if (x == 0) {
-      std::cout << " Can't take logarithm! Flow has zero values:\n"
-                << "   - flowvalues = " << df_;
+      libraryOut() << " Can't take logarithm! Flow has zero values:\n"
+                   << "   - flowvalues = " << df_;
       choice::stopRun();
     }
   }

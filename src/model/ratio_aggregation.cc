@@ -58,12 +58,12 @@ void ratioNumbers(std::string_view names, std::string_view numbers, std::vector<
   std::string_view item;
   const NumberStatus status = readNumbers(numbers, values, item);
   if (status != NumberStatus::kOk) {
-    std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
-                                                      : "  Ratio value is out of range: '")
-              << item << "'"
-              << "\n"
-              << "    - in ratio '" << names << "=" << numbers << "'"
-              << "\n";
+    libraryOut() << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
+                                                         : "  Ratio value is out of range: '")
+                 << item << "'"
+                 << "\n"
+                 << "    - in ratio '" << names << "=" << numbers << "'"
+                 << "\n";
     choice::stopRun();
   }
 }
@@ -184,7 +184,7 @@ void Choice::aggregateRatio(const RatioStatements& statements) {
   // from the pairs already in aggratio_, and then written back, in order.
   PairRatios pairs(logbase_);
   aggregateStatements(*this, statements, logbase_, pairs);
-  std::cout << '\n';
+  libraryOut() << '\n';
   const std::vector<std::string_view>& names = pairs.names();
   std::map<std::pair<std::string, std::string>, double> ratios;
   std::map<std::pair<std::string, std::string>, double> flows;
@@ -201,7 +201,7 @@ void Choice::aggregateRatio(const RatioStatements& statements) {
 void Choice::aggregateRatioEdges(const RatioStatements& statements) {
   PairRatios pairs(logbase_);
   aggregateStatements(*this, statements, logbase_, pairs);
-  std::cout << '\n';
+  libraryOut() << '\n';
 
   // What loadRatioEdges does with the map, pair by pair in the same order,
   // with the vertex position of every name found once rather than per arc.
@@ -217,19 +217,19 @@ void Choice::aggregateRatioEdges(const RatioStatements& statements) {
     if (position[a] >= 0) {
       idxin_.push_back(position[a]);
     } else {
-      std::cout << "???\n";
+      libraryOut() << "???\n";
     }
     if (position[b] >= 0) {
       idxout_.push_back(position[b]);
     } else {
-      std::cout << "???\n";
+      libraryOut() << "???\n";
     }
     df_.push_back(flow != nullptr ? *flow : std::log(ratio) / lnbase);
   });
 }
 
 void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
-  std::cout << "\n";
+  libraryOut() << "\n";
   showTextGroups(statements, "show input", 0, 2);
 
   const NameIndex position(nodes_);
@@ -237,10 +237,10 @@ void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
                                 std::string_view right) {
     const int p = position.find(name);
     if (p < 0) {
-      std::cout << "  Vertex '" << name << "' is not among the vertices."
-                << "\n"
-                << "    - in ratio '" << left << "=" << right << "'"
-                << "\n";
+      libraryOut() << "  Vertex '" << name << "' is not among the vertices."
+                   << "\n"
+                   << "    - in ratio '" << left << "=" << right << "'"
+                   << "\n";
       choice::stopRun();
     }
     return p;
@@ -255,7 +255,7 @@ void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
     splitViews(left, ':', views);
     const std::vector<std::string> names(views.begin(), views.end());
     ratioNumbers(left, right, numbers);
-    std::cout << names << numbers;
+    libraryOut() << names << numbers;
     testRatio(numbers);
     const std::size_t n = names.size();
     for (std::size_t i = 0; i < n; ++i) {

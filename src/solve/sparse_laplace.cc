@@ -11,6 +11,7 @@
 
 #include "base/helper_thread.h"
 #include "base/two_core_thresholds.h"
+#include "solve/dense_limit.h"
 
 namespace choice {
 class SymmetricProduct;
