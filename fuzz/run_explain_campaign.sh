@@ -27,10 +27,19 @@ CC=afl-clang-fast CXX=afl-clang-fast++ AFL_USE_ASAN=1 AFL_USE_UBSAN=1 \
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCHOICE_BUILD_TESTS=OFF > /dev/null
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 cmake --build "$build" --target choice-explain -j2 > /dev/null
 
-# afl-cmin refuses to work under /tmp: the scratch folder is beside the
-# findings.
-mkdir -p "$root/fuzz/explain_out"
-scratch=$(mktemp -d "$root/fuzz/explain_out/scratch.XXXXXX")
+# afl-cmin refuses to work when its folders, the program or the working
+# folder are under /tmp or /var/tmp, so the scratch folder is never there,
+# wherever the checkout is: it is made in $CHOICE_FUZZ_SCRATCH (default
+# ${XDG_CACHE_HOME:-~/.cache}/choice-fuzz) and removed at the end, and the
+# minimisation runs inside it on a copy of the program.
+scratch_root=${CHOICE_FUZZ_SCRATCH:-${XDG_CACHE_HOME:-$HOME/.cache}/choice-fuzz}
+case $scratch_root in
+  /tmp | /tmp/* | /var/tmp | /var/tmp/*)
+    echo "CHOICE_FUZZ_SCRATCH is under /tmp or /var/tmp, where afl-cmin refuses to work" >&2
+    exit 2 ;;
+esac
+mkdir -p "$scratch_root"
+scratch=$(mktemp -d "$scratch_root/explain.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 case $mode in
   json) words=(-f @@ --json /dev/null) ;;
@@ -66,8 +75,9 @@ for f in "$out"/default/queue/id:*; do
   [[ -f $f && $(stat -c %s "$f") -le 65536 ]] || continue
   cp "$f" "$scratch/all/queue_$(sha1sum < "$f" | cut -c1-16)"
 done
-afl-cmin -i "$scratch/all" -o "$scratch/min" -t 2000 -m none -- \
-  "$build/choice-explain" "${words[@]}" > "$out.cmin.log" 2>&1
+cp "$build/choice-explain" "$scratch/choice-explain"
+(cd "$scratch" && afl-cmin -i "$scratch/all" -o "$scratch/min" -t 2000 -m none -- \
+  "$scratch/choice-explain" "${words[@]}") > "$out.cmin.log" 2>&1
 rm -f "$root"/fuzz/explain_corpus/*
 for f in "$scratch"/min/kept_* "$scratch"/min/queue_*; do
   [[ -f $f ]] || continue

@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing.
 # As root it installs them; otherwise it prints the install line and stops.
+# Then the page tests' one npm package (playwright-core, which drives the
+# system's Chromium and downloads no browser) from tests/pages/package-lock.json.
+# Debian's npm is installed only when no npm is on the machine (a NodeSource
+# node brings its own).
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+page_packages() {
+  if ! command -v npm > /dev/null; then
+    if [[ $(id -u) -ne 0 ]]; then
+      echo "npm is missing; install it with: sudo apt-get install -y npm"
+      exit 1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
+  fi
+  (cd "$here/tests/pages" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+}
 
 packages=(g++ clang clang-format make cmake pkg-config libeigen3-dev libcxxopts-dev libgtest-dev
           nlohmann-json3-dev libgraphviz-dev libyaml-cpp-dev chromium python3)
@@ -12,6 +28,7 @@ for p in "${packages[@]}"; do
   fi
 done
 if [[ ${#missing[@]} -eq 0 ]]; then
+  page_packages
   exit 0
 fi
 if [[ $(id -u) -ne 0 ]]; then
@@ -23,3 +40,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq "${missing[@]}"
+page_packages

@@ -2,21 +2,25 @@
 // differences of its ranking are real, and which comparison to make next.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/explain_options.h"
 #include "app/heap.h"
+#include "app/standard_output.h"
+#include "base/output_file.h"
 #include "base/stop.h"
 #include "explain/csv_writer.h"
 #include "explain/explain.h"
 #include "explain/html_report.h"
 #include "explain/json_writer.h"
+#include "explain/page.h"
 #include "explain/text_report.h"
 #include "model/flow.h"
 
@@ -25,13 +29,63 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
-// Writes one output file; false (with a message) when it cannot be written.
-bool writeFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  std::ofstream file(path, std::ios::binary);
-  if (file) write(file);
-  file.close();
-  if (file) return true;
-  std::cerr << "choice-explain: cannot write '" << path << "'\n";
+// The files a run writes, in the order --json, --csv, --html: the folder's
+// four tables by their paths, the rest as given ("-" is standard output).
+std::vector<std::string> outputPaths(const choice::ExplainRunOptions& run) {
+  std::vector<std::string> paths;
+  if (!run.json.empty() && run.json != "-") paths.push_back(run.json);
+  if (!run.csv.empty()) {
+    for (const char* table : {"ranking.csv", "judgments.csv", "order.csv", "ask.csv"})
+      paths.push_back((std::filesystem::path(run.csv) / table).string());
+  }
+  if (!run.html.empty()) paths.push_back(run.html);
+  return paths;
+}
+
+template <typename Write>
+std::string render(Write write) {
+  std::ostringstream out;
+  write(out);
+  return out.str();
+}
+
+// Every output file of the run, written together: all of them, or none with
+// a message.
+bool writeOutputs(const choice::ExplainRunOptions& run, const choice::Explanation& explanation,
+                  const choice::Flow& flow) {
+  std::vector<choice::OutputFile> files;
+  if (!run.json.empty() && run.json != "-")
+    files.push_back({run.json, render([&](std::ostream& out) { writeJson(out, explanation); })});
+  if (!run.csv.empty()) {
+    const std::filesystem::path dir(run.csv);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+      std::cerr << "choice-explain: cannot write '" << run.csv << "': " << ec.message() << "\n";
+      return false;
+    }
+    const auto table = [&](const char* name, auto write) {
+      files.push_back(
+          {(dir / name).string(), render([&](std::ostream& out) { write(out, explanation); })});
+    };
+    table("ranking.csv", choice::writeRankingCsv);
+    table("judgments.csv", choice::writeJudgmentsCsv);
+    table("order.csv", choice::writeOrderCsv);
+    table("ask.csv", choice::writeAskCsv);
+  }
+  if (!run.html.empty()) {
+    choice::PageSource source;
+    source.file = run.file;
+    source.date = choice::pageDate();
+    for (const auto& [index, name] : flow.getNodename()) source.vertices.push_back(name);
+    source.flownorm = flow.getFlownorm();
+    files.push_back({run.html, render([&](std::ostream& out) {
+                       writeHtml(out, explanation, run.top, source);
+                     })});
+  }
+  std::string error;
+  if (choice::writeWholeFiles(files, &error)) return true;
+  std::cerr << "choice-explain: " << error << "\n";
   return false;
 }
 
@@ -56,15 +110,21 @@ int main(int argc, char** argv) try {
     return kBadCommandLine;
   }
   const choice::ExplainRunOptions& run = line.options;
+  const std::string clash = choice::outputClash({run.file}, outputPaths(run));
+  if (!clash.empty()) {
+    std::cerr << "choice-explain: " << clash << "\n";
+    return kBadCommandLine;
+  }
+  choice::CheckedStandardOutput standardOutput;
 
   // The same heap preparation as choice's for a large project.
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(run.file, ec);
   if (!ec && size >= choice::kLargeProjectBytes) choice::prepareHeap(64 * size);
 
-  std::shared_ptr<choice::Flow> flow;
+  choice::SolvedProject project;
   try {
-    flow = choice::loadSolvedFlow(run.file);
+    project = choice::loadSolvedProject(run.file);
   } catch (const choice::InputError& error) {
     std::cerr << error.what();
     return kRefused;
@@ -74,40 +134,23 @@ int main(int argc, char** argv) try {
   options.top = run.top;
   options.sketch_size = run.sketch;
   options.seed = run.seed;
-  const choice::Explanation explanation = choice::explainFlow(*flow, options);
+  const choice::Explanation explanation = choice::explainProject(project, options);
 
-  bool written = true;
+  bool written = writeOutputs(run, explanation, *project.flow);
   if (run.json == "-") {
     choice::writeJson(std::cout, explanation);
-  } else if (!run.json.empty()) {
-    written = writeFile(run.json, [&](std::ostream& out) { choice::writeJson(out, explanation); });
+  } else {
+    choice::writeTextReport(std::cout, explanation, run.top);
   }
-  if (!run.csv.empty()) {
-    const std::filesystem::path dir(run.csv);
-    std::filesystem::create_directories(dir, ec);
-    written = writeFile((dir / "ranking.csv").string(),
-                        [&](std::ostream& out) { choice::writeRankingCsv(out, explanation); }) &&
-              written;
-    written = writeFile((dir / "judgments.csv").string(),
-                        [&](std::ostream& out) { choice::writeJudgmentsCsv(out, explanation); }) &&
-              written;
-    written = writeFile((dir / "order.csv").string(),
-                        [&](std::ostream& out) { choice::writeOrderCsv(out, explanation); }) &&
-              written;
-    written = writeFile((dir / "ask.csv").string(),
-                        [&](std::ostream& out) { choice::writeAskCsv(out, explanation); }) &&
-              written;
+  // A reader that went away (| head) took what it wanted: no message.
+  std::string error;
+  if (standardOutput.finish(&error) == choice::CheckedStandardOutput::Outcome::kFailed) {
+    std::cerr << "choice-explain: " << error << "\n";
+    written = false;
   }
-  if (!run.html.empty()) {
-    written = writeFile(run.html,
-                        [&](std::ostream& out) { choice::writeHtml(out, explanation, run.top); }) &&
-              written;
-  }
-  if (run.json != "-") choice::writeTextReport(std::cout, explanation, run.top);
 
   // As in choice: the flow of a large project holds millions of small
   // allocations, and the operating system takes them back faster whole.
-  std::cout.flush();
   std::exit(written ? 0 : kBadCommandLine);
 } catch (const std::bad_alloc&) {
   return notEnoughMemory();

@@ -6,16 +6,33 @@
 #include <vector>
 
 #include "app/import_options.h"
+#include "app/standard_output.h"
+#include "base/output_file.h"
 #include "import/files.h"
 #include "import/import_error.h"
 #include "import/importer.h"
 #include "import/judge_report.h"
+
+namespace {
+
+// A failed write, like a bad command line.
+constexpr int kNotWritten = 2;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   try {
     const choice::ImportCommand command =
         choice::parseImportCommand(argc, argv, std::cout, std::cerr);
     if (command.exitStatus >= 0) return command.exitStatus;
+    if (!command.output.empty()) {
+      const std::string clash = choice::outputClash(command.files, {command.output});
+      if (!clash.empty()) {
+        std::cerr << "choice-import: " << clash << "\n";
+        return kNotWritten;
+      }
+    }
+    choice::CheckedStandardOutput standardOutput;
 
     std::vector<choice::InputText> inputs;
     for (const std::string& file : command.files)
@@ -26,15 +43,21 @@ int main(int argc, char** argv) {
       std::cerr << "choice-import: note: " << note << "\n";
     for (const std::string& warning : result.warnings)
       std::cerr << "choice-import: warning: " << warning << "\n";
+    std::string error;
     if (command.output.empty()) {
-      std::cout << result.project << std::flush;
-      if (!std::cout) throw choice::ImportError("standard output cannot be written");
-    } else {
-      choice::writeOutputFile(command.output, result.project);
+      std::cout << result.project;
+    } else if (!choice::writeWholeFile(command.output, result.project, &error)) {
+      std::cerr << "choice-import: " << error << "\n";
+      return kNotWritten;
     }
     // The report goes beside the project, never into it.
     if (result.report)
       choice::printJudgeReport(*result.report, command.output.empty() ? std::cerr : std::cout);
+    // A reader that went away (| head) took what it wanted: no message.
+    if (standardOutput.finish(&error) == choice::CheckedStandardOutput::Outcome::kFailed) {
+      std::cerr << "choice-import: " << error << "\n";
+      return kNotWritten;
+    }
     return 0;
   } catch (const choice::ImportError& e) {
     std::cerr << "choice-import: " << e.what() << "\n";

@@ -139,6 +139,12 @@ int commit(const Pending& pending, std::string_view content) {
   return 0;
 }
 
+// An existing file that is not a regular file (a device, a pipe).
+bool isSpecialFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 void removeTemporaries(const std::vector<Pending>& pending, std::size_t from) {
   for (std::size_t i = from; i < pending.size(); ++i)
     if (!pending[i].temp.empty()) ::unlink(pending[i].temp.c_str());
@@ -185,11 +191,37 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 bool sameOutputPath(const std::string& a, const std::string& b) {
   if (sameFile(a, b)) return true;
+  // Absolute first: of a relative path none of whose parts exists,
+  // weakly_canonical gives back a relative path ("x.json", but "./x.json"
+  // becomes absolute).
+  const auto place = [](const std::string& path, std::error_code& ec) {
+    const std::filesystem::path absolute = std::filesystem::absolute(followLinks(path), ec);
+    return ec ? absolute : std::filesystem::weakly_canonical(absolute, ec);
+  };
   std::error_code ec_a;
   std::error_code ec_b;
-  const std::filesystem::path place_a = std::filesystem::weakly_canonical(followLinks(a), ec_a);
-  const std::filesystem::path place_b = std::filesystem::weakly_canonical(followLinks(b), ec_b);
+  const std::filesystem::path place_a = place(a, ec_a);
+  const std::filesystem::path place_b = place(b, ec_b);
   return !ec_a && !ec_b && place_a == place_b;
+}
+
+std::string outputClash(const std::vector<std::string>& inputs,
+                        const std::vector<std::string>& outputs) {
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const std::string& output = outputs[i];
+    if (isSpecialFile(output)) continue;
+    for (const std::string& input : inputs) {
+      if (sameFile(output, input))
+        return "the output '" + output + "' is the input file '" + input +
+               "'; writing it would destroy the input: choose another path";
+    }
+    for (std::size_t k = 0; k < i; ++k) {
+      if (sameOutputPath(outputs[k], output))
+        return "the outputs '" + outputs[k] + "' and '" + output +
+               "' are the same file: give each its own path";
+    }
+  }
+  return "";
 }
 
 }  // namespace choice

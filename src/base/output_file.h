@@ -51,4 +51,15 @@ bool sameFile(const std::string& a, const std::string& b);
 // "out/../out/x.json"). For refusing two outputs of one run that collide.
 bool sameOutputPath(const std::string& a, const std::string& b);
 
+// Why the outputs of a run may not be written, or "" when they may: the first
+// output that is the same file as an input, or as an earlier output.
+//   "the output 'p.json' is the input file 'p.txt'; writing it would
+//    destroy the input: choose another path"
+//   "the outputs 'a.html' and 'out/../a.html' are the same file: give each
+//    its own path"
+// A path that names an existing file other than a regular file (/dev/null,
+// a terminal) clashes with nothing: writing it destroys nothing.
+std::string outputClash(const std::vector<std::string>& inputs,
+                        const std::vector<std::string>& outputs);
+
 }  // namespace choice

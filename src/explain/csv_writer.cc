@@ -25,15 +25,23 @@ std::string flag(const std::optional<bool>& b) { return b ? flag(*b) : ""; }
 }  // namespace
 
 void writeRankingCsv(std::ostream& out, const Explanation& explanation) {
-  out << "component,rank,name,weight,potential,ci_low,ci_high\n";
+  out << "component,rank,name,weight,potential,ci_low,ci_high,rank_best,rank_worst,"
+         "weight_ci_low,weight_ci_high\n";
+  auto rankText = [](int rank) { return rank > 0 ? std::to_string(rank) : std::string(); };
   for (const ComponentExplanation& c : explanation.components) {
     int rank = 0;
     for (const RankRow& row : c.ranking) {
       out << c.component << ',' << ++rank << ',' << csvTextCell(row.name) << ','
           << number(row.weight) << ',' << number(row.potential) << ',' << number(row.ci_low) << ','
-          << number(row.ci_high) << '\n';
+          << number(row.ci_high) << ',' << rankText(row.rank_best) << ','
+          << rankText(row.rank_worst) << ',' << number(row.weight_ci_low) << ','
+          << number(row.weight_ci_high) << '\n';
     }
   }
+  // The alternatives in no comparison: a row each, so that a join on the
+  // names finds every alternative; no component, rank or weight.
+  for (const std::string& name : explanation.uncompared)
+    out << ",," << csvTextCell(name) << ",,,,,,,,\n";
 }
 
 void writeJudgmentsCsv(std::ostream& out, const Explanation& explanation) {

@@ -1,7 +1,9 @@
 // The explanations as four CSV tables, each with a header row and every row
 // (not only the first few):
 //
-//   ranking.csv    component,rank,name,weight,potential,ci_low,ci_high
+//   ranking.csv    component,rank,name,weight,potential,ci_low,ci_high,
+//                  rank_best,rank_worst,weight_ci_low,weight_ci_high
+//                  (then the alternatives in no comparison, with only a name)
 //   judgments.csv  component,a,b,stated,fitted,implied,residual_log2,leverage,
 //                  deleted_residual_log2,index_if_fixed_deg,unchecked,exact
 //   order.csv      component,upper,lower,ratio,z,ci_low,ci_high,tied,swap_a,

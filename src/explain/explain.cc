@@ -12,6 +12,7 @@
 #include "explain/fit.h"
 #include "explain/judgments.h"
 #include "explain/order.h"
+#include "explain/stated.h"
 #include "input/txt_choice.h"
 #include "model/flow.h"
 #include "solve/ahp.h"
@@ -86,9 +87,25 @@ std::shared_ptr<Flow> loadSolvedFlow(const std::string& path) {
   return flow;
 }
 
+SolvedProject loadSolvedProject(const std::string& path) {
+  SolvedProject out;
+  {
+    InputErrorScope scope;
+    txtChoice project(path);
+    out.flow = project.loadFlow();
+    out.stated = std::make_shared<const StatedRatios>(project.getRatios());
+  }
+  {
+    InputErrorScope scope;
+    out.flow->makeFlow();
+    out.flow->solve(true);
+  }
+  return out;
+}
+
 ComponentExplanation explainComponent(const ComponentView& view, const Eigen::VectorXd& potential,
                                       const std::vector<double>& weights, double scale,
-                                      const ExplainOptions& options) {
+                                      const ExplainOptions& options, const StatedRatios* stated) {
   ComponentExplanation out;
   const int n = view.vertexCount();
   out.component = view.component;
@@ -113,10 +130,23 @@ ComponentExplanation explainComponent(const ComponentView& view, const Eigen::Ve
   const std::vector<int> order = reportOrder(view.names, weights);
   out.ranking = explainRanking(view, fit, weights, order, contrasts);
   out.order = explainOrder(view, fit, order, contrasts, options.top);
+  if (stated != nullptr) {
+    auto fromStatements = [&](const std::string& a, const std::string& b, double& value) {
+      const double r = stated->ratio(a, b);
+      if (std::isfinite(r) && r > 0.0) value = r;
+    };
+    for (JudgmentRow& row : out.judgments) fromStatements(row.a, row.b, row.stated);
+    for (OrderRow& row : out.order)
+      if (row.swap) fromStatements(row.swap->a, row.swap->b, row.swap->from);
+  }
   return out;
 }
 
-Explanation explainFlow(Flow& flow, const ExplainOptions& options) {
+Explanation explainProject(const SolvedProject& project, const ExplainOptions& options) {
+  return explainFlow(*project.flow, options, project.stated.get());
+}
+
+Explanation explainFlow(Flow& flow, const ExplainOptions& options, const StatedRatios* stated) {
   Explanation out;
   out.project = flow.getName();
   out.flownorm_scale = flow.getFlowScale();
@@ -137,13 +167,14 @@ Explanation explainFlow(Flow& flow, const ExplainOptions& options) {
       r = &own;
     }
     out.components.push_back(
-        explainComponent(view, r->potentials, r->weights, out.flownorm_scale, options));
+        explainComponent(view, r->potentials, r->weights, out.flownorm_scale, options, stated));
   }
   for (int v : flow.getIsolated()) {
     const std::string* name = lookup(flow.getNodename(), v);
     if (name != nullptr) lone.push_back(*name);
   }
   out.ask = suggestComparisons(out.components, lone);
+  out.uncompared = lone;
   return out;
 }
 

@@ -27,6 +27,14 @@ struct RankRow {
   double potential = 0.0;
   double ci_low = 0.0;  // 95% interval of the potential; NaN without cycles
   double ci_high = 0.0;
+  // The 95% interval of the weight, 2^(ci_low or ci_high) / sum_j 2^X_j,
+  // within [0, 1]; NaN without cycles.
+  double weight_ci_low = 0.0;
+  double weight_ci_high = 0.0;
+  // The range of ranks at 95%: 1 + the number of alternatives significantly
+  // above, n - the number significantly below; 0 without cycles.
+  int rank_best = 0;
+  int rank_worst = 0;
 };
 
 // One judgment (one arc after aggregation, from b to a).
@@ -101,7 +109,7 @@ struct ComponentExplanation {
 struct AskRow {
   std::string a;
   std::string b;
-  std::string reason;  // "join" or "order"
+  std::string reason;  // "join", "check" or "order"
 };
 
 struct Explanation {
@@ -109,6 +117,8 @@ struct Explanation {
   double flownorm_scale = 1.0;  // s
   std::vector<ComponentExplanation> components;
   std::vector<AskRow> ask;
+  // The alternatives in no comparison, as the "join" suggestions list them.
+  std::vector<std::string> uncompared;
 };
 
 struct ExplainOptions {

@@ -20,4 +20,10 @@ struct GraphLayout {
 // the same graph gives the same picture; Graphviz's warnings are silenced.
 GraphLayout layoutGraph(int n, const std::vector<std::pair<int, int>>& edges);
 
+// The same with the size of every node's box (width, height in the units of
+// the positions): Graphviz then moves nodes apart until no two boxes
+// overlap, and width and height bound the boxes, not only their centres.
+GraphLayout layoutGraph(int n, const std::vector<std::pair<int, int>>& edges,
+                        const std::vector<std::pair<double, double>>& boxes);
+
 }  // namespace choice

@@ -1,19 +1,26 @@
-// The HTML page of the explanations: one document, CSS in its head, every
-// picture an inline SVG drawn here from the explanation's values (the graph's
-// positions come from Graphviz, explain/graph_layout.h).
+// The live HTML page of the explanations: the static parts written here
+// from the explanation's values (the graph's positions come from Graphviz,
+// explain/graph_layout.h), the data for the page's code as JSON, and the
+// code itself from web/ (explain/page.h writes the shell).
 #include "explain/html_report.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "explain/graph_layout.h"
 #include "explain/html_escape.h"
 #include "explain/number_text.h"
+#include "explain/page.h"
+#include "explain/page_scripts.h"
 #include "explain/utf8.h"
 
 namespace choice {
@@ -53,6 +60,14 @@ std::string label(const std::string& name, std::size_t limit = 24) {
   return escapeHtml(valid);
 }
 
+// The characters of a label as drawn (at most `limit` and an ellipsis).
+std::size_t labelLength(const std::string& name, std::size_t limit) {
+  std::size_t chars = 0;
+  for (const char c : repairUtf8(name))
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+  return std::min(chars, limit + 1);
+}
+
 // How a judgment's stated ratio compares with what the others imply: the
 // deleted residual in log2 units on a five-step diverging scale (blue, grey,
 // red: told apart without telling red from green). Class names carry the
@@ -67,63 +82,29 @@ const char* residualClass(const JudgmentRow& row) {
   return "rp2";
 }
 
-const char* const kStyle = R"(
-:root{--ink:#1f2933;--muted:#5f6b7a;--line:#d9dee5;--band:#eef1f5;--bar:#52677f;
---rn2:#2166ac;--rn1:#67a9cf;--r0:#a3a3a3;--rp1:#ef8a62;--rp2:#b2182b}
-*{box-sizing:border-box}
-body{margin:0;font:15px/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"Helvetica Neue",Arial,sans-serif;color:var(--ink);background:#fff}
-main{max-width:980px;margin:0 auto;padding:24px 16px 48px}
-h1{font-size:1.7em;margin:0 0 4px;overflow-wrap:anywhere}
-h2{font-size:1.3em;margin:0 0 4px;overflow-wrap:anywhere}
-h3{font-size:1.05em;margin:24px 0 8px;color:var(--muted);text-transform:uppercase;letter-spacing:.04em}
-header{border-bottom:2px solid var(--ink);padding-bottom:12px;margin-bottom:8px}
-.facts{margin:0 0 8px;color:var(--muted)}
-.verdicts{margin:0;padding:0;list-style:none}
-.verdicts li{margin:2px 0}
-.badge{display:inline-block;padding:0 8px;border-radius:10px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin-right:6px}
-.ok{color:#2166ac}.borderline{color:#8a5a00}.suspicious{color:#b2182b}.none,.untabulated{color:var(--muted)}
-a{color:inherit}
-section{margin-top:32px}
-section.component{border-top:1px solid var(--line);padding-top:20px}
-.sub{color:var(--muted);margin:0}
-svg{display:block;width:100%;height:auto;margin:0 auto}
-svg text{font-family:inherit;fill:var(--ink)}
-.figure{border:1px solid var(--line);border-radius:6px;padding:8px;background:#fff}
-.bar{fill:var(--bar)}
-.whisker{stroke:var(--ink);stroke-width:1.5}
-.tie{fill:var(--band)}
-.tiemark{stroke:var(--muted);stroke-width:2}
-.grid{stroke:var(--line);stroke-width:1}
-.axis text,.small{font-size:11px;fill:var(--muted)}
-.edge{fill:none;stroke-linecap:round}
-.unchecked{stroke-dasharray:5 4}
-.node circle{fill:#fff;stroke:var(--ink);stroke-width:1.5}
-.node text{font-size:13px}
-line.rn2,.sw.rn2{stroke:var(--rn2);background:var(--rn2)}
-line.rn1,.sw.rn1{stroke:var(--rn1);background:var(--rn1)}
-line.r0,.sw.r0{stroke:var(--r0);background:var(--r0)}
-line.rp1,.sw.rp1{stroke:var(--rp1);background:var(--rp1)}
-line.rp2,.sw.rp2{stroke:var(--rp2);background:var(--rp2)}
-.sw{display:inline-block;width:22px;height:6px;border-radius:3px;vertical-align:middle;margin-right:6px;
--webkit-print-color-adjust:exact;print-color-adjust:exact}
-.legend{display:flex;flex-wrap:wrap;gap:4px 18px;margin:8px 0 0;padding:0;list-style:none;font-size:.85em;color:var(--muted)}
-.legend .dash{display:inline-block;width:22px;border-top:2px dashed var(--r0);vertical-align:middle;margin-right:6px}
-.legend .thin,.legend .thick{display:inline-block;width:22px;border-top:1px solid var(--r0);vertical-align:middle;margin-right:6px}
-.legend .thick{border-top-width:6px}
-.scroll{overflow-x:auto}
-table{border-collapse:collapse;width:100%;font-size:.92em}
-th,td{padding:5px 10px;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
-th:first-child,td:first-child{text-align:left;white-space:normal;overflow-wrap:anywhere}
-th{color:var(--muted);font-weight:600}
-.note{color:var(--muted);font-size:.9em}
-ol.ask li{margin:3px 0}
-footer{margin-top:40px;color:var(--muted);font-size:.85em}
-@media (max-width:600px){body{font-size:14px}main{padding:16px 10px}th,td{padding:4px 6px}}
-@media print{body{font-size:11pt}main{max-width:none;padding:0}section.component{break-before:page}
-.figure{border:none;padding:0}svg,table,tr{break-inside:avoid}.scroll{overflow:visible}}
-)";
+// The fill of a node: white for no weight to a light slate for the largest
+// (light enough for its label), as the page's code colours it.
+std::string nodeFill(double share) {
+  const double t = std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0.0;
+  auto mix = [&](int end) { return static_cast<int>(std::lround(255 + (end - 255) * t)); };
+  return "rgb(" + std::to_string(mix(0x9f)) + "," + std::to_string(mix(0xb3)) + "," +
+         std::to_string(mix(0xc8)) + ")";
+}
 
-// ----- Header ---------------------------------------------------------------
+// Whether the page's code recomputes this component: small enough to solve
+// at once, every ratio a positive number, and names that stay apart once
+// made valid UTF-8 (the code finds alternatives by name).
+bool live(const ComponentExplanation& c) {
+  if (c.alternative_count > kHtmlLiveLimit) return false;
+  std::unordered_set<std::string> names;
+  for (const RankRow& r : c.ranking)
+    if (!names.insert(repairUtf8(r.name)).second) return false;
+  for (const JudgmentRow& j : c.judgments)
+    if (!(j.stated > 0.0) || !std::isfinite(j.stated)) return false;
+  return true;
+}
+
+bool validUtf8(const std::string& text) { return repairUtf8(text) == text; }
 
 // A one-line reading of the index against its quantiles: badge and words.
 std::pair<const char*, std::string> reading(const ComponentExplanation& c) {
@@ -152,7 +133,9 @@ const char* badgeText(const char* kind) {
   return "no cycles";
 }
 
-void header(std::ostream& out, const Explanation& e) {
+// ----- Header ---------------------------------------------------------------
+
+void header(std::ostream& out, const Explanation& e, const PageSource& source, bool download) {
   long long alternatives = 0;
   long long judgments = 0;
   for (const ComponentExplanation& c : e.components) {
@@ -166,18 +149,52 @@ void header(std::ostream& out, const Explanation& e) {
       << "</p>\n<ul class=\"verdicts\">\n";
   for (const ComponentExplanation& c : e.components) {
     const auto [kind, words] = reading(c);
-    out << "<li><a href=\"#comp-" << c.component << "\">Comp_" << c.component
-        << "</a>: <span class=\"badge " << kind << "\">" << badgeText(kind) << "</span>" << words
-        << "</li>\n";
+    out << "<li data-component=\"" << c.component << "\" data-index-deg=\"" << num(c.index_deg, 17)
+        << "\"><a href=\"#comp-" << c.component << "\">Comp_" << c.component
+        << "</a>: <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
+        << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
   }
   out << "</ul>\n";
   if (e.flownorm_scale != 1.0)
     out << "<p class=\"note\">Flownorm multiplied every log2 ratio by " << num(e.flownorm_scale, 6)
         << ": weights are in those units, the judgments in the project's own.</p>\n";
+  out << "<p class=\"source\">";
+  if (!source.file.empty())
+    out << "From <strong>" << escapeHtml(source.file) << "</strong>, written ";
+  else
+    out << "Written ";
+  out << escapeHtml(source.date) << " by choice-explain.</p>\n";
+  out << "<div class=\"controls\"><button type=\"button\" data-action=\"reset\">Reset</button>";
+  if (download)
+    out << "<button type=\"button\" data-action=\"download\">Download project</button>";
+  else
+    out << "<span class=\"note\">No download: a name of this project is not valid UTF-8, so the "
+           "page cannot write it back unchanged.</span>";
+  out << "<span class=\"status\" data-status></span></div>\n";
+  out << "<details class=\"read\"><summary>How to read this</summary><ul>"
+         "<li>Each part of the project whose alternatives are joined by judgments is a component "
+         "(Comp_N); weights are comparable only within one.</li>"
+         "<li>Bars are the weights; whiskers their 95% intervals. Neighbours in a shaded band are "
+         "tied: their order is not settled at 95%. The rank range says which ranks the data "
+         "allows.</li>"
+         "<li>The index is the angle between the judgments and what the weights reproduce: 0&#176; "
+         "means they agree exactly. It is compared with what chance gives for that many "
+         "alternatives.</li>"
+         "<li>In the graph, an edge is a judgment: red where it states more than the others imply, "
+         "blue where less, grey where they agree; wide where the rest of the graph checks it, "
+         "dashed where nothing does. Nodes are darker for larger weights. Click an edge to find "
+         "its judgment.</li>"
+         "<li>Move a judgment's slider (a factor of 9 either way, the stated value marked) or "
+         "leave "
+         "it out, and everything is computed again in the page. A judgment on no cycle cannot be "
+         "left out: that would split its component. Nothing is sent anywhere; "
+         "&#8220;Download project&#8221; saves the judgments as you set them as a project file "
+         "for choice.</li>"
+         "<li>Click a table's header to sort by that column.</li></ul></details>\n";
   out << "</header>\n";
 }
 
-// ----- Ranking chart --------------------------------------------------------
+// ----- Ranking chart (drawn here for components the page does not solve) -----
 
 // Runs of tied neighbours as ranges of ranking rows [first, last].
 std::vector<std::pair<std::size_t, std::size_t>> tiedGroups(const ComponentExplanation& c) {
@@ -193,8 +210,25 @@ std::vector<std::pair<std::size_t, std::size_t>> tiedGroups(const ComponentExpla
   return groups;
 }
 
+// The step of round axis ticks (1, 2 or 5 times a power of ten, about five
+// of them up to top) and the axis's end, a multiple of it but at most 1.
+std::pair<double, double> roundTicks(double top) {
+  const double raw = top / 5.0;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  double step = 10.0 * power;
+  for (const double f : {1.0, 2.0, 5.0}) {
+    if (f * power >= raw) {
+      step = f * power;
+      break;
+    }
+  }
+  const double end = std::min(1.0, std::ceil(top / step - 1e-9) * step);
+  return {step, std::max(end, step)};
+}
+
 // Bars longest first, as the ranking is ordered. The weight's interval comes
-// from the potential's: w * 2^(end - potential), both in flow units.
+// from the potential's: w * 2^(end - potential), both in flow units, clipped
+// to [0, 1].
 void rankingChart(std::ostream& out, const ComponentExplanation& c) {
   const std::size_t total = c.ranking.size();
   const std::size_t shown =
@@ -206,46 +240,47 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const RankRow& r = c.ranking[i];
     top = std::max(top, r.weight);
     if (std::isfinite(r.ci_low) && std::isfinite(r.ci_high)) {
-      low[i] = r.weight * std::exp2(r.ci_low - r.potential);
-      high[i] = r.weight * std::exp2(r.ci_high - r.potential);
-      top = std::max(top, std::min(high[i], 1.0));
+      low[i] = std::clamp(r.weight * std::exp2(r.ci_low - r.potential), 0.0, 1.0);
+      high[i] = std::clamp(r.weight * std::exp2(r.ci_high - r.potential), 0.0, 1.0);
+      top = std::max(top, high[i]);
     }
   }
   if (!(top > 0.0)) top = 1.0;
+  const auto [step, end] = roundTicks(top);
 
   constexpr double kWidth = 900, kLabel = 190, kValue = 80, kRow = 26, kTop = 26;
   const double plot = kWidth - kLabel - kValue - 10;
   const double height = kTop + kRow * static_cast<double>(shown) + 8;
-  auto xOf = [&](double w) { return kLabel + plot * std::clamp(w / top, 0.0, 1.0); };
+  auto xOf = [&](double w) { return kLabel + plot * std::clamp(w / end, 0.0, 1.0); };
 
   out << "<div class=\"figure\"><svg class=\"ranking\" viewBox=\"0 0 " << kWidth << ' '
       << px(height) << "\" role=\"img\" aria-label=\"Ranking of Comp_" << c.component
       << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (const auto& [first, last] : tiedGroups(c)) {
     if (first >= shown) break;
-    const std::size_t end = std::min(last, shown - 1);
+    const std::size_t stop = std::min(last, shown - 1);
     const double y0 = kTop + kRow * static_cast<double>(first) + 1;
-    const double y1 = kTop + kRow * static_cast<double>(end + 1) - 1;
+    const double y1 = kTop + kRow * static_cast<double>(stop + 1) - 1;
     out << "<g class=\"tied\"><title>tied: the order within is not settled at 95%</title>"
         << "<rect class=\"tie\" x=\"0\" y=\"" << px(y0) << "\" width=\"" << kWidth << "\" height=\""
         << px(y1 - y0) << "\" rx=\"4\"/><line class=\"tiemark\" x1=\"3\" y1=\"" << px(y0 + 3)
         << "\" x2=\"3\" y2=\"" << px(y1 - 3) << "\"/></g>\n";
   }
-  // Grid and scale along the top.
   out << "<g class=\"axis\">";
-  for (int k = 0; k <= 4; ++k) {
-    const double w = top * k / 4.0;
-    const double x = xOf(w);
+  for (int k = 0; k * step <= end + 1e-12; ++k) {
+    const double x = xOf(k * step);
     out << "<line class=\"grid\" x1=\"" << px(x) << "\" y1=\"" << kTop - 4 << "\" x2=\"" << px(x)
         << "\" y2=\"" << px(height - 8) << "\"/><text x=\"" << px(x) << "\" y=\"" << kTop - 8
-        << "\" text-anchor=\"middle\">" << num(w, 2) << "</text>";
+        << "\" text-anchor=\"middle\">" << num(k * step, 3) << "</text>";
   }
   out << "</g>\n";
   for (std::size_t i = 0; i < shown; ++i) {
     const RankRow& r = c.ranking[i];
     const double y = kTop + kRow * static_cast<double>(i);
     const double mid = y + kRow / 2;
-    out << "<g class=\"row\"><title>" << escapeHtml(r.name) << ": weight " << num(r.weight, 6);
+    out << "<g class=\"row\" data-alternative=\"" << escapeHtml(r.name) << "\" data-weight=\""
+        << num(r.weight, 17) << "\" data-rank=\"" << i + 1 << "\"><title>" << escapeHtml(r.name)
+        << ": weight " << num(r.weight, 6);
     if (std::isfinite(low[i]))
       out << ", 95% interval [" << num(low[i]) << ", " << num(high[i]) << "]";
     out << "</title><text x=\"" << kLabel - 8 << "\" y=\"" << px(mid + 4)
@@ -258,11 +293,8 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
       out << "<line class=\"whisker\" x1=\"" << px(x0) << "\" y1=\"" << px(mid) << "\" x2=\""
           << px(x1) << "\" y2=\"" << px(mid) << "\"/><line class=\"whisker\" x1=\"" << px(x0)
           << "\" y1=\"" << px(mid - 5) << "\" x2=\"" << px(x0) << "\" y2=\"" << px(mid + 5)
-          << "\"/>";
-      // An interval that runs past the scale ends open, without a cap.
-      if (high[i] <= top)
-        out << "<line class=\"whisker\" x1=\"" << px(x1) << "\" y1=\"" << px(mid - 5) << "\" x2=\""
-            << px(x1) << "\" y2=\"" << px(mid + 5) << "\"/>";
+          << "\"/><line class=\"whisker\" x1=\"" << px(x1) << "\" y1=\"" << px(mid - 5)
+          << "\" x2=\"" << px(x1) << "\" y2=\"" << px(mid + 5) << "\"/>";
     }
     out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">" << num(r.weight)
         << "</text></g>\n";
@@ -271,20 +303,19 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
   if (total > shown)
     out << "<p class=\"note\">&#8230; and " << total - shown
         << " more alternatives: every row is in the JSON and CSV output.</p>\n";
-  out << "<p class=\"note\">Bars: weights; whiskers: their 95% intervals";
-  if (!tiedGroups(c).empty()) out << "; shaded bands: tied neighbours, order not settled at 95%";
-  out << ".</p>\n";
 }
 
 // ----- Comparison graph -----------------------------------------------------
 
 // The alternatives and judgments to draw: all of them up to kHtmlGraphNodes
-// alternatives; above, the judgments most worth a second look (the first of
-// the list) with their ends, then their neighbours while there is room.
+// alternatives; above, the top half of that many from the ranking, then the
+// ends of the judgments most worth a second look (the list's order) while
+// there is room.
 struct Picture {
   std::vector<int> nodes;                 // ranking rows drawn
   std::vector<const JudgmentRow*> edges;  // judgments drawn
   std::vector<std::pair<int, int>> ends;  // their ends as positions in nodes
+  int top = 0;                            // nodes taken from the top of the ranking
   bool partial = false;
 };
 
@@ -306,38 +337,23 @@ Picture choose(const ComponentExplanation& c, const std::unordered_map<std::stri
     for (int v = 0; v < n; ++v) take(v);
   } else {
     p.partial = true;
-    constexpr std::size_t kSeeds = 20;
-    std::size_t seeds = 0;
+    p.top = kHtmlGraphNodes / 2;
+    for (int v = 0; v < p.top; ++v) take(v);
     for (const JudgmentRow& row : c.judgments) {
-      if (seeds == kSeeds || row.unchecked) break;
+      if (static_cast<int>(p.nodes.size()) + 1 >= kHtmlGraphNodes) break;
       take(at(row.a));
       take(at(row.b));
-      ++seeds;
-    }
-    std::vector<char> seed(n, 0);
-    for (const int v : p.nodes) seed[v] = 1;
-    for (const JudgmentRow& row : c.judgments) {
-      const int a = at(row.a);
-      const int b = at(row.b);
-      if (a < 0 || b < 0) continue;
-      if (seed[a]) take(b);
-      if (seed[b]) take(a);
     }
   }
-  // Edges among the drawn alternatives, most worth a look first, at most a
-  // few thousand so that a dense component keeps the page small.
-  constexpr std::size_t kEdges = 4000;
+  // Edges among the drawn alternatives, most worth a look first.
   for (const JudgmentRow& row : c.judgments) {
     const int a = at(row.a);
     const int b = at(row.b);
     if (a < 0 || b < 0 || position[a] < 0 || position[b] < 0) continue;
-    if (p.edges.size() == kEdges) {
-      p.partial = true;
-      break;
-    }
     p.edges.push_back(&row);
     p.ends.push_back({position[a], position[b]});
   }
+  if (p.edges.size() < c.judgments.size()) p.partial = true;
   return p;
 }
 
@@ -358,17 +374,28 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
   for (std::size_t i = 0; i < c.ranking.size(); ++i)
     index.emplace(c.ranking[i].name, static_cast<int>(i));
   const Picture p = choose(c, index);
-  const GraphLayout layout = layoutGraph(static_cast<int>(p.nodes.size()), p.ends);
+  // Every node a box that holds its label, so that overlap removal keeps
+  // labels apart too.
+  constexpr std::size_t kLabelChars = 18;
+  constexpr double kCharWidth = 7.2, kBoxHeight = 22, kPad = 14;
+  std::vector<std::pair<double, double>> boxes;
+  for (const int v : p.nodes)
+    boxes.push_back(
+        {kPad + kCharWidth * static_cast<double>(labelLength(c.ranking[v].name, kLabelChars)),
+         kBoxHeight});
+  const GraphLayout layout = layoutGraph(static_cast<int>(p.nodes.size()), p.ends, boxes);
   if (!layout.ok) {
     out << "<p class=\"note\">The graph could not be laid out.</p>\n";
     return;
   }
-  constexpr double kMargin = 40;
-  const double width = layout.width + 2 * kMargin + 60;
+  double top_weight = 0.0;
+  for (const int v : p.nodes) top_weight = std::max(top_weight, c.ranking[v].weight);
+  constexpr double kMargin = 8;
+  const double width = layout.width + 2 * kMargin;
   const double height = layout.height + 2 * kMargin;
-  const double x0 = kMargin + 30;
-  out << "<div class=\"figure\"><svg class=\"graph\" viewBox=\"0 0 " << px(width) << ' '
-      << px(height) << "\" style=\"max-width:" << px(std::max(width, 320.0))
+  out << "<div class=\"figure\"><svg class=\"graph\" data-graph=\"" << c.component
+      << "\" viewBox=\"0 0 " << px(width) << ' ' << px(height)
+      << "\" style=\"max-width:" << px(std::max(width, 240.0))
       << "px\" role=\"img\" aria-label=\"Comparison graph of Comp_" << c.component
       << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (std::size_t k = 0; k < p.edges.size(); ++k) {
@@ -376,10 +403,11 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
     const auto [a, b] = p.ends[k];
     const double leverage = std::isfinite(row.leverage) ? std::clamp(row.leverage, 0.0, 1.0) : 1.0;
     out << "<line class=\"edge " << residualClass(row) << (row.unchecked ? " unchecked" : "")
-        << "\" x1=\"" << px(x0 + layout.x[a]) << "\" y1=\"" << px(kMargin + layout.y[a])
-        << "\" x2=\"" << px(x0 + layout.x[b]) << "\" y2=\"" << px(kMargin + layout.y[b])
-        << "\" stroke-width=\"" << px(1.0 + 5.0 * (1.0 - leverage)) << "\"><title>"
-        << escapeHtml(row.a) << " : " << escapeHtml(row.b) << " stated " << num(row.stated);
+        << "\" data-arc=\"" << row.arc << "\" x1=\"" << px(kMargin + layout.x[a]) << "\" y1=\""
+        << px(kMargin + layout.y[a]) << "\" x2=\"" << px(kMargin + layout.x[b]) << "\" y2=\""
+        << px(kMargin + layout.y[b]) << "\" stroke-width=\"" << px(1.0 + 5.0 * (1.0 - leverage))
+        << "\"><title>" << escapeHtml(row.a) << " : " << escapeHtml(row.b) << " stated "
+        << num(row.stated);
     if (row.unchecked)
       out << ", nothing checks it";
     else
@@ -388,12 +416,16 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
   }
   for (std::size_t k = 0; k < p.nodes.size(); ++k) {
     const RankRow& r = c.ranking[p.nodes[k]];
-    const double x = x0 + layout.x[k];
+    const double x = kMargin + layout.x[k];
     const double y = kMargin + layout.y[k];
-    out << "<g class=\"node\"><title>" << p.nodes[k] + 1 << ". " << escapeHtml(r.name)
-        << ", weight " << num(r.weight) << "</title><circle cx=\"" << px(x) << "\" cy=\"" << px(y)
-        << "\" r=\"6\"/><text x=\"" << px(x) << "\" y=\"" << px(y - 10)
-        << "\" text-anchor=\"middle\">" << label(r.name, 18) << "</text></g>\n";
+    const double w = boxes[k].first - 4;
+    const double h = boxes[k].second - 4;
+    out << "<g class=\"node\" data-vertex=\"" << p.nodes[k] << "\"><title>" << p.nodes[k] + 1
+        << ". " << escapeHtml(r.name) << ", weight " << num(r.weight) << "</title><rect x=\""
+        << px(x - w / 2) << "\" y=\"" << px(y - h / 2) << "\" width=\"" << px(w) << "\" height=\""
+        << px(h) << "\" rx=\"9\" style=\"fill:" << nodeFill(r.weight / top_weight)
+        << "\"/><text x=\"" << px(x) << "\" y=\"" << px(y + 4) << "\" text-anchor=\"middle\">"
+        << label(r.name, kLabelChars) << "</text></g>\n";
   }
   out << "</svg></div>\n";
   legend(out);
@@ -402,14 +434,21 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
         << plural(static_cast<long long>(p.nodes.size()), "alternative", "alternatives") << " of "
         << c.ranking.size() << " and "
         << plural(static_cast<long long>(p.edges.size()), "judgment", "judgments") << " of "
-        << c.judgments.size()
-        << ": the judgments most worth a second look and their neighbours.</p>\n";
+        << c.judgments.size();
+    if (p.top > 0)
+      out << ": the " << p.top
+          << " at the top of the ranking and the ends of the judgments most worth a second look. "
+             "Left out: the other "
+          << c.ranking.size() - p.nodes.size() << " alternatives and "
+          << c.judgments.size() - p.edges.size() << " judgments; every one is in the tables";
+    out << ".</p>\n";
   }
 }
 
 // ----- Tables ---------------------------------------------------------------
 
-void judgmentTable(std::ostream& out, const ComponentExplanation& c, std::size_t rows) {
+// The judgments as computed here, for components the page does not solve.
+void staticJudgments(std::ostream& out, const ComponentExplanation& c, std::size_t rows) {
   std::vector<const JudgmentRow*> checked;
   std::vector<const JudgmentRow*> unchecked;
   for (const JudgmentRow& row : c.judgments) (row.unchecked ? unchecked : checked).push_back(&row);
@@ -421,14 +460,15 @@ void judgmentTable(std::ostream& out, const ComponentExplanation& c, std::size_t
       const std::size_t shown = std::min(rows, checked.size());
       out << "<p class=\"sub\">The index if the judgment were what the others imply (now "
           << degrees(c.index_deg)
-          << ").</p>\n<div class=\"scroll\"><table class=\"judgments\">"
+          << ").</p>\n<div class=\"scroll\"><table class=\"judgments sort\">"
              "<thead><tr><th>judgment</th><th>stated</th><th>others imply</th>"
              "<th>index if fixed</th></tr></thead>\n<tbody>\n";
       for (std::size_t i = 0; i < shown; ++i) {
         const JudgmentRow& row = *checked[i];
         out << "<tr><td><span class=\"sw " << residualClass(row) << "\"></span>"
             << escapeHtml(row.a) << " : " << escapeHtml(row.b) << "</td><td>" << num(row.stated)
-            << "</td><td>" << num(row.implied) << "</td><td>" << degrees(row.index_if_fixed_deg)
+            << "</td><td>" << num(row.implied) << "</td><td data-sort=\""
+            << num(row.index_if_fixed_deg, 17) << "\">" << degrees(row.index_if_fixed_deg)
             << "</td></tr>\n";
       }
       out << "</tbody></table></div>\n";
@@ -449,64 +489,159 @@ void judgmentTable(std::ostream& out, const ComponentExplanation& c, std::size_t
   }
 }
 
-void component(std::ostream& out, const ComponentExplanation& c, std::size_t rows) {
+void component(std::ostream& out, const ComponentExplanation& c, std::size_t rows,
+               bool recomputed) {
   const auto [kind, words] = reading(c);
-  out << "<section class=\"component\" id=\"comp-" << c.component << "\">\n<h2>Comp_" << c.component
-      << "</h2>\n<p class=\"sub\">" << plural(c.alternative_count, "alternative", "alternatives")
-      << ", " << plural(c.judgment_count, "judgment", "judgments") << ", "
+  out << "<section class=\"component\" id=\"comp-" << c.component << "\" data-component=\""
+      << c.component << "\" data-index-deg=\"" << num(c.index_deg, 17) << "\">\n<h2>Comp_"
+      << c.component << "</h2>\n<p class=\"sub\">"
+      << plural(c.alternative_count, "alternative", "alternatives") << ", "
+      << plural(c.judgment_count, "judgment", "judgments") << ", "
       << plural(c.cycles, "independent cycle", "independent cycles")
-      << " &#183; <span class=\"badge " << kind << "\">" << badgeText(kind) << "</span>" << words
-      << "</p>\n";
+      << " &#183; <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
+      << "\">" << badgeText(kind) << "</span>" << words
+      << "</span></p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
   if (c.cycles > 0 && std::isfinite(c.sigma_log2))
-    out << "<p class=\"sub\">Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2))
-        << ".</p>\n";
+    out << "Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << ".";
+  out << "</p>\n";
   if (c.sketched)
     out << "<p class=\"note\">Leverages and intervals estimated from a sketch of "
         << c.sketch_solves << " solves.</p>\n";
   out << "<h3>Ranking</h3>\n";
-  rankingChart(out, c);
+  if (recomputed) {
+    out << "<div class=\"figure\" data-chart=\"" << c.component << "\"></div>\n"
+        << "<p class=\"note\">Bars: weights; whiskers: their 95% intervals; shaded bands: tied "
+           "neighbours, order not settled at 95%; &#9650;/&#9660;: ranks moved by your "
+           "changes.</p>\n<div class=\"scroll\"><table class=\"alternatives sort\" "
+           "data-alternatives=\""
+        << c.component
+        << "\"><thead><tr><th>rank</th><th>alternative</th><th>weight</th><th>95% interval</th>"
+           "<th>rank range</th></tr></thead><tbody></tbody></table></div>\n";
+  } else {
+    rankingChart(out, c);
+    out << "<p class=\"note\">Too large to compute again in the page (more than " << kHtmlLiveLimit
+        << " alternatives, or a ratio that is not a positive number): shown as written.</p>\n";
+  }
   out << "<h3>Comparison graph</h3>\n";
   comparisonGraph(out, c);
-  judgmentTable(out, c, rows);
-  out << "</section>\n";
-}
-
-void suggestions(std::ostream& out, const Explanation& e, std::size_t rows) {
-  out << "<section class=\"ask\">\n<h2>Suggested next comparisons</h2>\n";
-  if (e.ask.empty()) {
-    out << "<p>None: everything is joined, and every uncertain order is compared directly.</p>\n";
+  if (recomputed) {
+    out << "<h3>Judgments</h3>\n<p class=\"sub\">Each judgment's value is the log2 of its ratio "
+           "as the project states it; the index if fixed is the component's index were the "
+           "judgment what the others imply.</p>\n<div class=\"scroll\"><table class=\"judgments "
+           "sort\" data-judgments=\""
+        << c.component
+        << "\"><thead><tr><th>judgment</th><th>value</th><th>ratio</th><th>fitted</th>"
+           "<th>others imply</th><th>index if fixed</th><th>leave out</th></tr></thead>"
+           "<tbody></tbody></table></div>\n";
   } else {
-    const std::size_t shown = std::min(rows, e.ask.size());
-    out << "<ol class=\"ask\">\n";
-    for (std::size_t i = 0; i < shown; ++i) {
-      const AskRow& row = e.ask[i];
-      out << "<li><strong>" << escapeHtml(row.a) << "</strong> with <strong>" << escapeHtml(row.b)
-          << "</strong> &#8212; "
-          << (row.reason == "join" ? "joins what is not compared yet"
-                                   : "settles an uncertain order")
-          << "</li>\n";
-    }
-    out << "</ol>\n";
-    if (e.ask.size() > shown)
-      out << "<p class=\"note\">&#8230; and " << e.ask.size() - shown << " more.</p>\n";
+    staticJudgments(out, c, rows);
   }
   out << "</section>\n";
 }
 
+void suggestions(std::ostream& out, const Explanation& e) {
+  out << "<section class=\"ask\">\n<h2>Suggested next comparisons</h2>\n";
+  if (e.ask.empty())
+    out << "<p>None: everything is joined, and every uncertain order is compared directly.</p>\n";
+  else
+    out << "<p class=\"sub\">Add one with a value to see what it would change.</p>\n"
+           "<ol class=\"ask\" data-ask></ol>\n";
+  out << "</section>\n";
+}
+
+// ----- Data -----------------------------------------------------------------
+
+// A number for the data, or null when it is not finite.
+nlohmann::json number(double x) { return std::isfinite(x) ? nlohmann::json(x) : nlohmann::json(); }
+
+std::string downloadName(const std::string& file) {
+  std::string stem = file;
+  const std::size_t slash = stem.find_last_of('/');
+  if (slash != std::string::npos) stem = stem.substr(slash + 1);
+  const std::size_t dot = stem.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) stem = stem.substr(0, dot);
+  for (char& ch : stem)
+    if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_')) ch = '_';
+  if (stem.empty()) stem = "project";
+  return stem + "-tried.txt";
+}
+
+std::string pageData(const Explanation& e, const PageSource& source, bool download,
+                     const std::vector<bool>& recomputed) {
+  using nlohmann::json;
+  json components = json::array();
+  for (std::size_t k = 0; k < e.components.size(); ++k) {
+    const ComponentExplanation& c = e.components[k];
+    json names = json::array();
+    for (const RankRow& r : c.ranking) names.push_back(repairUtf8(r.name));
+    // In the order of the component's arcs, which the solver's ties follow.
+    std::vector<const JudgmentRow*> arcs;
+    for (const JudgmentRow& row : c.judgments) arcs.push_back(&row);
+    std::sort(arcs.begin(), arcs.end(),
+              [](const JudgmentRow* x, const JudgmentRow* y) { return x->arc < y->arc; });
+    json judgments = json::array();
+    for (const JudgmentRow* row : arcs)
+      judgments.push_back({{"a", repairUtf8(row->a)},
+                           {"b", repairUtf8(row->b)},
+                           {"stated", number(row->stated)},
+                           {"v", number(std::log2(row->stated))}});
+    components.push_back({{"component", c.component},
+                          {"live", static_cast<bool>(recomputed[k])},
+                          {"names", std::move(names)},
+                          {"quantile05_deg", number(c.quantile05_deg)},
+                          {"quantile10_deg", number(c.quantile10_deg)},
+                          {"judgments", std::move(judgments)}});
+  }
+  json ask = json::array();
+  for (const AskRow& row : e.ask)
+    ask.push_back({{"a", repairUtf8(row.a)}, {"b", repairUtf8(row.b)}, {"reason", row.reason}});
+  json vertices = json::array();
+  for (const std::string& v : source.vertices) vertices.push_back(repairUtf8(v));
+  const json doc = {{"project", repairUtf8(e.project)},
+                    {"scale", number(e.flownorm_scale)},
+                    {"flownorm", source.flownorm > 0.0 ? source.flownorm : 0.0},
+                    {"vertices", std::move(vertices)},
+                    {"download", download},
+                    {"download_name", downloadName(source.file)},
+                    {"bar_threshold", kHtmlBarThreshold},
+                    {"bar_limit", kHtmlBarLimit},
+                    {"components", std::move(components)},
+                    {"ask", std::move(ask)}};
+  return doc.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 }  // namespace
 
-void writeHtml(std::ostream& out, const Explanation& explanation, int rows) {
+void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
+               const PageSource& source) {
   const std::size_t limit = rows > 0 ? static_cast<std::size_t>(rows) : 0;
-  out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-         "<title>"
-      << escapeHtml(explanation.project) << " &#8212; choice-explain</title>\n<style>" << kStyle
-      << "</style>\n</head>\n<body>\n<main>\n";
-  header(out, explanation);
-  for (const ComponentExplanation& c : explanation.components) component(out, c, limit);
-  suggestions(out, explanation, limit);
-  out << "<footer>Written by choice-explain. Every row is in its JSON and CSV output.</footer>\n"
-         "</main>\n</body>\n</html>\n";
+  bool download = !source.vertices.empty() && validUtf8(explanation.project);
+  for (const std::string& v : source.vertices) download = download && validUtf8(v);
+  std::vector<bool> recomputed;
+  for (const ComponentExplanation& c : explanation.components) recomputed.push_back(live(c));
+
+  std::ostringstream body;
+  body << "<main>\n";
+  header(body, explanation, source, download);
+  for (std::size_t k = 0; k < explanation.components.size(); ++k)
+    component(body, explanation.components[k], limit, recomputed[k]);
+  suggestions(body, explanation);
+  body << "<footer>Written by choice-explain. Every row is in its JSON and CSV output.</footer>\n"
+          "</main>\n";
+
+  PageParts parts;
+  parts.title = explanation.project + " \u2014 choice-explain";
+  parts.style = pageStyle();
+  parts.body = body.str();
+  parts.data = pageData(explanation, source, download, recomputed);
+  parts.script = std::string(kSolverScript) + "\n" + kExplainPageScript;
+  out << livePage(parts);
+}
+
+void writeHtml(std::ostream& out, const Explanation& explanation, int rows) {
+  PageSource source;
+  source.date = pageDate();
+  writeHtml(out, explanation, rows, source);
 }
 
 }  // namespace choice

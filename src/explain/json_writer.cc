@@ -34,6 +34,9 @@ Json rankingRow(const RankRow& row) {
   j["weight"] = number(row.weight);
   j["potential"] = number(row.potential);
   j["potential_ci95"] = interval(row.ci_low, row.ci_high);
+  j["weight_ci95"] = interval(row.weight_ci_low, row.weight_ci_high);
+  j["rank_best"] = row.rank_best > 0 ? Json(row.rank_best) : Json(nullptr);
+  j["rank_worst"] = row.rank_worst > 0 ? Json(row.rank_worst) : Json(nullptr);
   return j;
 }
 
@@ -132,6 +135,8 @@ void writeJson(std::ostream& out, const Explanation& explanation) {
     component(out, explanation.components[i]);
   }
   out << "],\n";
+  member(out, "uncompared", Json(explanation.uncompared));
+  out << ",\n";
   rows(out, "ask", explanation.ask, [](const AskRow& row) {
     Json j;
     j["a"] = row.a;

@@ -89,7 +89,54 @@ std::vector<RankRow> explainRanking(const ComponentView& view, const ComponentFi
     row.ci_high = row.potential + half;
     rows.push_back(row);
   }
+  // Weights are 2^X / sum_j 2^X_j; the sum is taken relative to the largest
+  // potential, so that it neither overflows nor underflows.
+  double top = -std::numeric_limits<double>::infinity();
+  for (const RankRow& row : rows) top = std::max(top, row.potential);
+  double sum = 0.0;
+  for (const RankRow& row : rows) sum += std::exp2(row.potential - top);
+  for (RankRow& row : rows) {
+    row.weight_ci_low = std::clamp(std::exp2(row.ci_low - top) / sum, 0.0, 1.0);
+    row.weight_ci_high = std::clamp(std::exp2(row.ci_high - top) / sum, 0.0, 1.0);
+    if (std::isnan(row.ci_low) || std::isnan(row.ci_high) || !(sum > 0.0))
+      row.weight_ci_low = row.weight_ci_high = std::numeric_limits<double>::quiet_NaN();
+  }
+  rankRanges(fit, rows, [&](int a, int b) { return contrasts.resistance(order[a], order[b]); });
   return rows;
+}
+
+void rankRanges(const ComponentFit& fit, std::vector<RankRow>& rows,
+                const std::function<double(int, int)>& resistance) {
+  const int n = static_cast<int>(rows.size());
+  const bool estimate = fit.cycles > 0 && std::isfinite(fit.sigma) && std::isfinite(fit.t);
+  for (RankRow& row : rows) row.rank_best = row.rank_worst = 0;
+  if (!estimate) return;
+  const int window = n <= kRankPairsLimit ? n : kRankNeighbours;
+  std::vector<int> above(n, 0);
+  std::vector<int> below(n, 0);
+  for (int a = 0; a < n; ++a) {
+    // Beyond the window: above (before a) or below (after a) by assumption.
+    above[a] += std::max(0, a - window);
+    below[a] += std::max(0, n - 1 - a - window);
+    // Each pair within the window once, from its upper member a: rows are
+    // in report order, so a later row b cannot be significantly above a
+    // unless their potentials are out of report order (equal weights).
+    for (int b = a + 1; b < n && b <= a + window; ++b) {
+      const double se = fit.sigma * std::sqrt(std::max(0.0, resistance(a, b)));
+      const double gamma = rows[a].potential - rows[b].potential;
+      if (gamma - fit.t * se > 0.0) {
+        ++below[a];
+        ++above[b];
+      } else if (-gamma - fit.t * se > 0.0) {
+        ++above[a];
+        ++below[b];
+      }
+    }
+  }
+  for (int a = 0; a < n; ++a) {
+    rows[a].rank_best = 1 + above[a];
+    rows[a].rank_worst = n - below[a];
+  }
 }
 
 std::vector<OrderRow> explainOrder(const ComponentView& view, const ComponentFit& fit,

@@ -32,10 +32,22 @@
 // (L+ L L+ = L+): the minimal total change is gamma / sqrt(R) in flow units,
 // gamma / (s sqrt(R)) in the project's.
 //
+// Ranges of ranks. Alternative j is significantly above i when the 95%
+// interval of X_j - X_i lies above 0, X_j - X_i - t sigma sqrt(R_ij) > 0,
+// with R_ij = (e_j - e_i)^T L+ (e_j - e_i) and the t and sigma of the
+// neighbour intervals. The best rank of i is 1 + the number of alternatives
+// significantly above it, the worst n - the number significantly below. Ties
+// between neighbours chain (A ~ B ~ C while A is clearly above C); ranges
+// do not. Up to kRankPairsLimit alternatives every pair is looked at; above,
+// each alternative against the kRankNeighbours on each side of it in the
+// order, those further away counted as significantly above or below (they
+// are further apart in potential than any of the window).
+//
 // Report order is the weight report's: largest weight first, equal weights
 // the larger name first, not-a-number weights last.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "explain/explanation.h"
@@ -56,6 +68,14 @@ std::vector<int> reportOrder(const std::vector<std::string>& names,
 std::vector<RankRow> explainRanking(const ComponentView& view, const ComponentFit& fit,
                                     const std::vector<double>& weights,
                                     const std::vector<int>& order, const Contrasts& contrasts);
+
+inline constexpr int kRankPairsLimit = 2000;
+inline constexpr int kRankNeighbours = 50;
+
+// Fills rank_best and rank_worst of rows (in report order; 0 without
+// cycles). resistance(a, b) is R between the alternatives of rows a and b.
+void rankRanges(const ComponentFit& fit, std::vector<RankRow>& rows,
+                const std::function<double(int, int)>& resistance);
 
 // The neighbour pairs of the order. On the sketch route, the first `top`
 // pairs get their exact resistance and their swap; the others keep the

@@ -88,14 +88,20 @@ void ranking(std::ostream& out, const ComponentExplanation& c, std::size_t top) 
   for (std::size_t i = 0; i < shown; ++i) width = std::max(width, c.ranking[i].name.size());
   width = std::min(width, kNameWidth);
   const std::string number_width(std::to_string(shown).size() + 2, ' ');
+  const bool ranges = !c.ranking.empty() && c.ranking.front().rank_best > 0;
   out << "\n  Ranking" << std::string(width + number_width.size() - 5, ' ')
-      << "  weight      potential (log2) with its 95% interval\n";
+      << "  weight      potential (log2) with its 95% interval" << (ranges ? ", ranks at 95%" : "")
+      << "\n";
   for (std::size_t i = 0; i < shown; ++i) {
     const RankRow& row = c.ranking[i];
     const std::string rank = std::to_string(i + 1) + ".";
     std::string text = "    " + pad(rank, number_width.size()) + pad(row.name, width) + "  " +
                        pad(num(row.weight, 6), 10) + "  " + pad(num(row.potential), 8);
-    if (!std::isnan(row.ci_low)) text += " " + interval(row.ci_low, row.ci_high);
+    if (!std::isnan(row.ci_low)) text += " " + pad(interval(row.ci_low, row.ci_high), 20);
+    if (row.rank_best > 0)
+      text += row.rank_best == row.rank_worst ? " rank " + std::to_string(row.rank_best)
+                                              : " ranks " + std::to_string(row.rank_best) + "-" +
+                                                    std::to_string(row.rank_worst);
     line(out, text);
   }
   more(out, shown, c.ranking.size());
@@ -241,8 +247,9 @@ void writeTextReport(std::ostream& out, const Explanation& explanation, int top)
     const AskRow& row = explanation.ask[i];
     line(out, "  " + pad(std::to_string(i + 1) + ".", 4) + pad(row.a + " with " + row.b, width) +
                   "  " +
-                  (row.reason == "join" ? "joins what is not compared yet"
-                                        : "settles an uncertain order"));
+                  (row.reason == "join"    ? "joins what is not compared yet"
+                   : row.reason == "check" ? "puts judgments nothing checks on a cycle"
+                                           : "settles an uncertain order"));
   }
   more(out, shown, explanation.ask.size());
 }

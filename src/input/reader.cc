@@ -5,20 +5,21 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "base/huge_pages.h"
 #include "base/stop.h"
 #include "base/text_pieces.h"
+#include "base/whole_file.h"
 #include "base/word_count.h"
 #include "input/keywords.h"
 #include "input/text.h"
+#include "model/memory_budget.h"
 
 namespace choice {
 
@@ -31,36 +32,21 @@ constexpr char kMarker[] = "#!";
 std::vector<std::string> txtChoice::preloadText() { return splitProjectText(readProjectFile()); }
 
 std::string txtChoice::readProjectFile() {
-  // A directory opens like a file on Linux and then reads as empty; it is
-  // reported like a path that does not open.
   std::error_code ec;
-  const bool directory = std::filesystem::is_directory(projectfile_, ec);
-  std::ifstream in;
-  if (!directory) in.open(projectfile_, std::ios::in | std::ios::binary);
-  std::string text;
-  if (in.is_open()) {
-    // As much as the file's size says in one read, straight into the text;
-    // then in blocks whatever remains, so that pipes and other streams that
-    // cannot tell their size read whole too.
-    const std::uintmax_t size = std::filesystem::file_size(projectfile_, ec);
-    if (!ec && size > 0) {
-      text.reserve(static_cast<std::size_t>(size));
-      adviseHugePages(text.data(), static_cast<std::size_t>(size));
-      text.resize(static_cast<std::size_t>(size));
-      in.read(text.data(), static_cast<std::streamsize>(size));
-      text.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.peek() != std::ifstream::traits_type::eof()) {
-      std::vector<char> block(1 << 16);
-      while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
-        text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    }
-  }
-  if (directory || !in.is_open() || in.bad()) {
+  const std::uintmax_t size = std::filesystem::file_size(projectfile_, ec);
+  return readProjectFile(projectTextBudget(ec ? UINT64_MAX : size));
+}
+
+std::string txtChoice::readProjectFile(std::uint64_t maxBytes) {
+  FileText file = readWholeFile(projectfile_, maxBytes);
+  // A text past the budget ends the run as memory running out does; the
+  // reading stopped before it could take that memory.
+  if (file.outcome == ReadOutcome::kTooLarge) throw TextOverBudget();
+  if (file.outcome != ReadOutcome::kRead) {
     libraryOut() << "Problem opening file: " << projectfile_ << "\n\n";
     choice::stopRun();
   }
-  return text;
+  return std::move(file.text);
 }
 
 std::vector<std::string> txtChoice::splitProjectText(const std::string& text) {

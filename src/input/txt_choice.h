@@ -3,6 +3,7 @@
 // ratio statements into arcs and hands them to a new Flow.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,8 +35,13 @@ class txtChoice : public Choice {
   // Reading (reader.cc). preloadText reads the project file and returns its
   // checked statements; any error prints its message and ends the run.
   std::vector<std::string> preloadText();
-  // The contents of the project file; ends the run when it cannot be read.
+  // The contents of the project file; ends the run when it cannot be read,
+  // and throws TextOverBudget (a std::bad_alloc) when it holds more than
+  // maxBytes bytes (by default what the memory limit leaves room for,
+  // projectTextBudget). A regular file is measured before it is read; any
+  // other file is read in chunks and stopped at the budget.
   std::string readProjectFile();
+  std::string readProjectFile(std::uint64_t maxBytes);
   // Hands every statement of a project text to emit, in order, as
   // splitProjectText lists them (without checking them).
   void scanStatements(const std::string& text, const std::function<void(const std::string&)>& emit);

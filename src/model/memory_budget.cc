@@ -147,6 +147,12 @@ void checkPairBudget(const PairCount& count, std::ostream& out) {
   checkPairBudget(count, small ? resourceMemoryLimit() : processMemoryLimit(), out);
 }
 
+std::uint64_t projectTextBudget(std::uint64_t knownSize) {
+  const bool small = knownSize <= kSmallRunBytes / kBytesPerTextByte;
+  const MemoryLimit limit = small ? resourceMemoryLimit() : processMemoryLimit();
+  return limit.bytes / kBytesPerTextByte;
+}
+
 std::string approximateSize(std::uint64_t bytes) {
   // Rounded to the nearest unit; halves go up.
   const auto rounded = [bytes](std::uint64_t unit) {

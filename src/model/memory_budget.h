@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <new>
 #include <string>
 
 #include "base/memory_limit.h"
@@ -65,6 +66,26 @@ constexpr std::uint64_t kSmallRunBytes = std::uint64_t{64} << 20;
 // checkPairBudget against the limit of this process (processMemoryLimit, or
 // resourceMemoryLimit for a small run).
 void checkPairBudget(const PairCount& count, std::ostream& out);
+
+// The most heap memory a byte of project text takes (its statements,
+// vertices and components; memory_budget.cc).
+constexpr std::uint64_t kBytesPerTextByte = 100;
+
+// The most bytes of project text a run reads: the limit in force divided by
+// kBytesPerTextByte. The limit is taken as checkPairBudget takes it: the
+// cheap resource limits when a text of knownSize bytes makes a small run,
+// the process's whole limit otherwise (and for a text of unknown size, such
+// as a pipe's, given as UINT64_MAX).
+std::uint64_t projectTextBudget(std::uint64_t knownSize);
+
+// Thrown by a reader whose text would need more memory than the process may
+// use: caught where std::bad_alloc is, it ends the run with the same message.
+class TextOverBudget : public std::bad_alloc {
+ public:
+  const char* what() const noexcept override {
+    return "the project text needs more memory than the process may use";
+  }
+};
 
 // "54 GB", "4.1 GB", "268 MB", "12 KB": bytes in decimal units, rounded,
 // with one decimal between 1 and 10 GB.

@@ -38,17 +38,19 @@ class NodeSampler {
 
   int node() const { return node_; }
 
-  // The local weights of one draw.
-  std::vector<double> draw() {
+  // The potentials of one draw.
+  Eigen::VectorXd potentials() {
     rhs_.setZero();
     for (const ComponentArc& arc : view_.arcs) {
       const double z = normal_.next();
       rhs_(arc.head) += z;
       rhs_(arc.tail) -= z;
     }
-    const Eigen::VectorXd y = solver_.solve(rhs_);
-    return weightsOfPotential(mean_ + sigma_ * y);
+    return mean_ + sigma_ * solver_.solve(rhs_);
   }
+
+  // The local weights of one draw.
+  std::vector<double> draw() { return weightsOfPotential(potentials()); }
 
  private:
   int node_;
@@ -79,6 +81,14 @@ double NormalStream::next() {
   spare_ = radius * std::sin(angle);
   hasSpare_ = true;
   return radius * std::cos(angle);
+}
+
+std::vector<Eigen::VectorXd> drawNodePotentials(const Hierarchy& h, const NodeResult& result,
+                                                std::uint64_t seed, int count) {
+  NodeSampler sampler(h, result, seed);
+  std::vector<Eigen::VectorXd> draws;
+  for (int d = 0; d < count; ++d) draws.push_back(sampler.potentials());
+  return draws;
 }
 
 double percentile(const std::vector<double>& sorted, double p) {

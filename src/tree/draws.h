@@ -24,6 +24,8 @@
 #include <random>
 #include <vector>
 
+#include <Eigen/Dense>
+
 #include "tree/global_weights.h"
 #include "tree/hierarchy.h"
 #include "tree/node_weights.h"
@@ -54,6 +56,11 @@ struct Uncertainty {
 // nodes are replaced in every draw).
 Uncertainty drawGlobalWeights(const Hierarchy& h, const std::vector<NodeResult>& nodes, bool ideal,
                               const DrawOptions& options);
+
+// count draws of the potentials of one node (drawsNode(result) true), from
+// the same stream as drawGlobalWeights uses for the node.
+std::vector<Eigen::VectorXd> drawNodePotentials(const Hierarchy& h, const NodeResult& result,
+                                                std::uint64_t seed, int count);
 
 // The p-quantile of sorted values, interpolated between neighbours:
 // position p (n - 1) from 0.

@@ -118,6 +118,7 @@ void Reader::checkKeys(const YAML::Node& map, bool goal) const {
   std::set<std::string> seen;
   for (auto it = map.begin(); it != map.end(); ++it) {
     const std::string key = it->first.IsScalar() ? it->first.Scalar() : std::string();
+    if (key.empty()) fail(it->first, "a key is empty (a ',' too many?)");
     const bool known = goal ? (key == "goal" || key == "alternatives" ||
                                (kNodeKeys.count(key) > 0 && key != "name"))
                             : kNodeKeys.count(key) > 0;

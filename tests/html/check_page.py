@@ -1,67 +1,22 @@
-"""Checks of the HTML page of choice-explain, against its JSON document.
+"""Checks of the HTML page of choice-explain as written, against its JSON
+document: one self-contained document whose only code is its one inline
+script, allowed by a Content-Security-Policy that names that script's
+SHA-256 (computed here) and lets nothing be fetched; the data element
+holds nothing that could end it; every <svg> is well-formed XML.
 
-  check_page.py source PAGE JSON   the page as written: one self-contained
-                                   document, every <svg> well-formed XML
-  check_page.py dom DOM JSON       the DOM as Chromium rendered it: the title,
-                                   every name as text, the bars and edges, no
-                                   script element and no sign that one ran
-Standard library only. Exits 1 with the failed checks listed.
+  check_page.py source PAGE JSON
+Standard library only. Exits 1 with the failed checks listed. (The page as
+Chromium runs it is tested by tests/pages.)
 """
+import base64
+import hashlib
 import json
 import re
 import sys
 import xml.dom.minidom
-from html.parser import HTMLParser
 
 MAX_PAGE_BYTES = 5 * 1024 * 1024
-BAR_THRESHOLD, BAR_LIMIT = 60, 50
-GRAPH_NODES = 300
-
-
-class Page(HTMLParser):
-    """Elements by tag and class, the text nodes, the document title."""
-
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.tags = []        # (tag, attrs dict)
-        self.texts = []
-        self.title = None
-        self._stack = []
-
-    def handle_starttag(self, tag, attrs):
-        self.tags.append((tag, dict(attrs)))
-        self._stack.append(tag)
-
-    def handle_startendtag(self, tag, attrs):
-        self.tags.append((tag, dict(attrs)))
-
-    def handle_endtag(self, tag):
-        while self._stack and self._stack.pop() != tag:
-            pass
-
-    def handle_data(self, data):
-        self.texts.append(data)
-        # The document's title: a <title> in <head>, not one inside an SVG.
-        if self._stack[-1:] == ["title"] and "svg" not in self._stack and self.title is None:
-            self.title = data
-
-    def with_class(self, name):
-        return [t for t in self.tags if name in (t[1].get("class") or "").split()]
-
-
-def shown(name):
-    """A name as the page shows it: as the JSON has it (bad bytes already
-    U+FFFD), control characters other than tab and line ends as U+FFFD too."""
-    return re.sub(r"[\x00-\x08\x0b\x0c\x0e-\x1f\x7f]", "\ufffd", name)
-
-
-def expectations(doc):
-    names = [shown(r["name"]) for c in doc["components"] for r in c["ranking"]]
-    bars = sum(BAR_LIMIT if len(c["ranking"]) > BAR_THRESHOLD else len(c["ranking"])
-               for c in doc["components"])
-    edges = sum(len(c["judgments"]) for c in doc["components"]
-                if len(c["ranking"]) <= GRAPH_NODES)
-    return names, bars, edges
+LIVE_LIMIT = 1000
 
 
 def check_source(text, doc, failures):
@@ -71,8 +26,31 @@ def check_source(text, doc, failures):
         failures.append("no HTML5 doctype")
     if not re.search(r'<html lang="[a-z]+">', text):
         failures.append("no lang on <html>")
-    if re.search(r"<script", text, re.I):
-        failures.append("a <script> tag in the page source")
+    scripts = re.findall(r"<script([^>]*)>(.*?)</script>", text, re.S | re.I)
+    code = [body for attrs, body in scripts if attrs == ""]
+    data = [body for attrs, body in scripts if attrs == ' type="application/json" id="choice-data"']
+    if len(scripts) != 2 or len(code) != 1 or len(data) != 1:
+        failures.append("scripts %r, expected one of code and one of data" %
+                        [attrs for attrs, _ in scripts])
+    else:
+        policy = re.findall(r'<meta http-equiv="Content-Security-Policy" content="([^"]*)">', text)
+        digest = base64.b64encode(hashlib.sha256(code[0].encode("utf-8")).digest()).decode()
+        want = ["default-src 'none'", "script-src 'sha256-%s'" % digest,
+                "style-src 'unsafe-inline'", "img-src data:"]
+        if len(policy) != 1:
+            failures.append("no Content-Security-Policy")
+        else:
+            parts = [p.strip() for p in policy[0].split(";")]
+            for w in want:
+                if w not in parts:
+                    failures.append("the policy %r lacks %r" % (policy[0], w))
+        for ch in "<>&\u2028\u2029":
+            if ch in data[0]:
+                failures.append("the data holds %r" % ch)
+        page_data = json.loads(data[0])
+        names = sorted(n for c in page_data["components"] for n in c["names"])
+        if names != sorted(r["name"] for c in doc["components"] for r in c["ranking"]):
+            failures.append("the data's names differ from the JSON document's")
     # Nothing fetched: no src, no links but to the page's own anchors, no
     # URL but the SVG namespace.
     if re.search(r"\ssrc=", text) or re.search(r'\shref="(?!#)', text):
@@ -81,7 +59,9 @@ def check_source(text, doc, failures):
     if urls - {"http://www.w3.org/2000/svg"}:
         failures.append("URLs in the page: %s" % sorted(urls))
     svgs = re.findall(r"<svg\b.*?</svg>", text, re.S)
-    expected_svgs = 2 * len(doc["components"])
+    # The graph of every component; the ranking chart too where the page's
+    # code does not draw it (above LIVE_LIMIT alternatives).
+    expected_svgs = sum(1 if len(c["ranking"]) <= LIVE_LIMIT else 2 for c in doc["components"])
     if len(svgs) != expected_svgs:
         failures.append("%d SVG pictures, expected %d" % (len(svgs), expected_svgs))
     for k, svg in enumerate(svgs):
@@ -91,34 +71,6 @@ def check_source(text, doc, failures):
             failures.append("SVG %d is not well-formed XML: %s" % (k, error))
 
 
-def check_dom(page, doc, failures):
-    names, bars, edges = expectations(doc)
-    want_title = shown(doc["project"])
-    if page.title is None or not page.title.startswith(want_title):
-        failures.append("title %r, expected it to start with %r" % (page.title, want_title))
-    if any(tag == "script" for tag, _ in page.tags):
-        failures.append("a script element in the rendered DOM")
-    texts = page.texts
-    if any("PWNED" in t for t in texts):
-        failures.append("text written by a script")
-    if not any(want_title in t for t in texts):
-        failures.append("the project name is not shown as text")
-    for name in names:
-        if not any(name in t for t in texts):
-            failures.append("name %r is not shown as text" % name)
-    got_bars = len(page.with_class("bar"))
-    got_edges = len(page.with_class("edge"))
-    if got_bars != bars:
-        failures.append("%d bars, expected %d" % (got_bars, bars))
-    if got_edges != edges:
-        failures.append("%d edges, expected %d" % (got_edges, edges))
-    for c in doc["components"]:
-        n = len(c["ranking"])
-        if n > BAR_THRESHOLD and not any("and %d more alternatives" % (n - BAR_LIMIT) in t
-                                         for t in texts):
-            failures.append("no note of the %d alternatives not drawn" % (n - BAR_LIMIT))
-
-
 def main():
     mode, path, json_path = sys.argv[1:4]
     with open(json_path, encoding="utf-8") as f:
@@ -126,12 +78,9 @@ def main():
     with open(path, encoding="utf-8") as f:
         text = f.read()
     failures = []
-    if mode == "source":
-        check_source(text, doc, failures)
-    else:
-        page = Page()
-        page.feed(text)
-        check_dom(page, doc, failures)
+    if mode != "source":
+        sys.exit("usage: check_page.py source PAGE JSON")
+    check_source(text, doc, failures)
     for failure in failures:
         print("%s (%s): %s" % (path, mode, failure))
     sys.exit(1 if failures else 0)

@@ -56,7 +56,8 @@ void checkComponent(const ComponentExplanation& c, const RandomProject& project,
     ASSERT_TRUE(project.compared(row.a, row.b)) << label << " " << row.a << ":" << row.b;
     arcs.push_back({index.at(row.b), index.at(row.a)});
     f(e) = s * std::log2(project.stated(row.a, row.b));
-    expectClose(row.stated, project.stated(row.a, row.b), label + " stated");
+    // From the statements' own numbers: the same double as the test's product.
+    EXPECT_EQ(row.stated, project.stated(row.a, row.b)) << label << " stated";
   }
   // Every compared pair of the component is one judgment.
   std::set<std::pair<std::string, std::string>> pairs;
@@ -180,6 +181,31 @@ void checkComponent(const ComponentExplanation& c, const RandomProject& project,
     const double half = t * sigma * jacobian.row(i).norm();
     expectClose(row.ci_low, x(i) - half, label + " ci_low " + row.name);
     expectClose(row.ci_high, x(i) + half, label + " ci_high " + row.name);
+    double sum = 0.0;
+    for (int j = 0; j < n; ++j) sum += std::exp2(x(j));
+    expectClose(row.weight_ci_low, std::min(1.0, std::exp2(x(i) - half) / sum),
+                label + " weight_ci_low " + row.name);
+    expectClose(row.weight_ci_high, std::min(1.0, std::exp2(x(i) + half) / sum),
+                label + " weight_ci_high " + row.name);
+    // Ranks: j is significantly above i when the 95% interval of X_j - X_i,
+    // of variance sigma^2 |J_j - J_i|^2, lies above 0.
+    int above = 0;
+    int below = 0;
+    for (int j = 0; j < n; ++j) {
+      if (j == i) continue;
+      const double d = x(j) - x(i);
+      const double se = sigma * (jacobian.row(j) - jacobian.row(i)).norm();
+      if (d - t * se > 0) ++above;
+      if (-d - t * se > 0) ++below;
+    }
+    EXPECT_EQ(row.rank_best, 1 + above) << label << " rank_best " << row.name;
+    EXPECT_EQ(row.rank_worst, n - below) << label << " rank_worst " << row.name;
+  }
+  if (nu == 0) {
+    for (const RankRow& row : c.ranking) {
+      EXPECT_EQ(row.rank_best, 0) << label;
+      EXPECT_TRUE(std::isnan(row.weight_ci_low) && std::isnan(row.weight_ci_high)) << label;
+    }
   }
   // Report order: weights descending.
   for (int i = 1; i < n; ++i) EXPECT_GE(c.ranking[i - 1].weight, c.ranking[i].weight) << label;
@@ -227,7 +253,70 @@ void checkComponent(const ComponentExplanation& c, const RandomProject& project,
   }
 }
 
-// The suggestions rebuilt from the rows and the project's statements.
+// The bridges of the component's judgments (on no cycle, by removing each
+// and testing connectivity) covered by a new comparison of u and v: those
+// whose removal separates u from v.
+std::vector<int> bridgesCovered(const ComponentExplanation& c, const std::vector<bool>& bridge,
+                                int u, int v) {
+  const int n = c.alternative_count;
+  std::map<std::string, int> index;
+  for (int i = 0; i < n; ++i) index[c.ranking[i].name] = i;
+  std::vector<int> out;
+  for (std::size_t e = 0; e < c.judgments.size(); ++e) {
+    if (!bridge[e]) continue;
+    // Union of every judgment but e; u and v apart means e separates them.
+    std::vector<int> root(n);
+    for (int k = 0; k < n; ++k) root[k] = k;
+    auto find = [&](int k) {
+      while (root[k] != k) k = root[k] = root[root[k]];
+      return k;
+    };
+    for (std::size_t f = 0; f < c.judgments.size(); ++f)
+      if (f != e) root[find(index.at(c.judgments[f].a))] = find(index.at(c.judgments[f].b));
+    if (find(u) != find(v)) out.push_back(static_cast<int>(e));
+  }
+  return out;
+}
+
+// The "check" suggestions of one component against brute force: each pair
+// is not compared yet and covers as many bridges not yet covered as the
+// best pair of all would; together they cover every bridge (but in a
+// component of two alternatives, where no pair can).
+void checkCheckSuggestions(const ComponentExplanation& c, const std::vector<AskRow>& rows,
+                           const RandomProject& project, const std::string& label) {
+  const int n = c.alternative_count;
+  std::map<std::string, int> index;
+  for (int i = 0; i < n; ++i) index[c.ranking[i].name] = i;
+  std::vector<bool> bridge;
+  for (const JudgmentRow& row : c.judgments) bridge.push_back(row.unchecked);
+  std::vector<bool> covered(bridge.size(), false);
+  for (const AskRow& row : rows) {
+    ASSERT_TRUE(index.count(row.a) && index.count(row.b)) << label << " " << row.a;
+    EXPECT_FALSE(project.compared(row.a, row.b)) << label << " " << row.a << ":" << row.b;
+    auto fresh = [&](int u, int v) {
+      int count = 0;
+      for (int e : bridgesCovered(c, bridge, u, v)) count += covered[e] ? 0 : 1;
+      return count;
+    };
+    int best = 0;
+    for (int u = 0; u < n; ++u)
+      for (int v = u + 1; v < n; ++v)
+        if (!project.compared(c.ranking[u].name, c.ranking[v].name))
+          best = std::max(best, fresh(u, v));
+    EXPECT_EQ(fresh(index.at(row.a), index.at(row.b)), best)
+        << label << " check " << row.a << " with " << row.b;
+    for (int e : bridgesCovered(c, bridge, index.at(row.a), index.at(row.b))) covered[e] = true;
+  }
+  for (std::size_t e = 0; e < bridge.size(); ++e) {
+    if (bridge[e] && n > 2) {
+      EXPECT_TRUE(covered[e]) << label << " bridge left";
+    }
+  }
+}
+
+// The suggestions rebuilt from the rows and the project's statements; the
+// "check" ones of each component come from the explanation itself and are
+// checked apart (checkCheckSuggestions).
 std::vector<AskRow> expectedAsk(const Explanation& e, const RandomProject& project) {
   std::vector<AskRow> ask;
   const std::string anchor = e.components.front().ranking.front().name;
@@ -238,11 +327,18 @@ std::vector<AskRow> expectedAsk(const Explanation& e, const RandomProject& proje
     if (std::find(project.isolated.begin(), project.isolated.end(), name) != project.isolated.end())
       ask.push_back({name, anchor, "join"});
   }
+  std::set<std::pair<std::string, std::string>> listed;
+  for (const AskRow& row : e.ask) {
+    if (row.reason != "check") continue;
+    ask.push_back(row);
+    listed.insert(std::minmax(row.a, row.b));
+  }
   std::vector<std::pair<double, AskRow>> with_z;
   std::vector<std::pair<double, AskRow>> without;
   for (const ComponentExplanation& c : e.components) {
     for (const OrderRow& row : c.order) {
       if (project.compared(row.upper, row.lower)) continue;
+      if (listed.count(std::minmax(row.upper, row.lower)) > 0) continue;
       if (c.cycles == 0)
         without.push_back({-row.resistance, {row.upper, row.lower, "order"}});
       else if (row.tied.value_or(false))
@@ -281,14 +377,21 @@ TEST(ExplainBruteForce, EveryQuantityAgreesWithRemovingOrChangingOneJudgment) {
           randomProject(test.components, test.isolated, test.flownorm, 0.4, rng);
       const std::string label = std::string(test.label) + " seed " + std::to_string(seed);
       ProjectFile file(project.text);
-      const std::shared_ptr<Flow> flow = loadSolvedFlow(file.path());
-      const Explanation e = explainFlow(*flow, ExplainOptions{});
+      const Explanation e = explainProject(loadSolvedProject(file.path()), ExplainOptions{});
       const double s = project.scale();
       EXPECT_NEAR(e.flownorm_scale, s, 1e-12 * s) << label;
       ASSERT_EQ(e.components.size(), test.components.size()) << label;
       for (std::size_t c = 0; c < e.components.size(); ++c) {
         EXPECT_EQ(e.components[c].component, static_cast<int>(c) + 1) << label;
         checkComponent(e.components[c], project, s, label + " Comp_" + std::to_string(c + 1));
+      }
+      for (const ComponentExplanation& c : e.components) {
+        std::vector<AskRow> checks;
+        std::set<std::string> names;
+        for (const RankRow& row : c.ranking) names.insert(row.name);
+        for (const AskRow& row : e.ask)
+          if (row.reason == "check" && names.count(row.a) > 0) checks.push_back(row);
+        checkCheckSuggestions(c, checks, project, label + " Comp_" + std::to_string(c.component));
       }
       const std::vector<AskRow> ask = expectedAsk(e, project);
       ASSERT_EQ(e.ask.size(), ask.size()) << label;

@@ -119,7 +119,11 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
     std::ostringstream out;
     writeJson(out, e);
     const Json doc = Json::parse(out.str());  // throws on invalid JSON or UTF-8
-    EXPECT_EQ(keys(doc), (std::set<std::string>{"project", "flownorm_scale", "components", "ask"}));
+    EXPECT_EQ(keys(doc), (std::set<std::string>{"project", "flownorm_scale", "components",
+                                                "uncompared", "ask"}));
+    ASSERT_EQ(doc["uncompared"].size(), e.uncompared.size());
+    for (std::size_t k = 0; k < e.uncompared.size(); ++k)
+      EXPECT_EQ(doc["uncompared"][k], utf8(e.uncompared[k]));
     EXPECT_EQ(doc["project"], utf8(e.project));
     expectNumber(doc["flownorm_scale"], e.flownorm_scale, "scale");
     ASSERT_EQ(doc["components"].size(), e.components.size());
@@ -147,8 +151,20 @@ TEST(ExplainJson, ReadsBackWithEveryKeyAndEveryBit) {
       for (std::size_t i = 0; i < ec.ranking.size(); ++i) {
         const Json& j = jc["ranking"][i];
         const RankRow& r = ec.ranking[i];
-        EXPECT_EQ(keys(j),
-                  (std::set<std::string>{"name", "weight", "potential", "potential_ci95"}));
+        EXPECT_EQ(keys(j), (std::set<std::string>{"name", "weight", "potential", "potential_ci95",
+                                                  "weight_ci95", "rank_best", "rank_worst"}));
+        if (r.rank_best > 0) {
+          EXPECT_EQ(j["rank_best"], r.rank_best);
+          EXPECT_EQ(j["rank_worst"], r.rank_worst);
+        } else {
+          EXPECT_TRUE(j["rank_best"].is_null() && j["rank_worst"].is_null());
+        }
+        if (std::isnan(r.weight_ci_low)) {
+          EXPECT_TRUE(j["weight_ci95"].is_null());
+        } else {
+          expectNumber(j["weight_ci95"][0], r.weight_ci_low, "weight ci");
+          expectNumber(j["weight_ci95"][1], r.weight_ci_high, "weight ci");
+        }
         EXPECT_EQ(j["name"], utf8(r.name));
         expectNumber(j["weight"], r.weight, "weight");
         expectNumber(j["potential"], r.potential, "potential");
@@ -252,11 +268,19 @@ TEST(ExplainCsv, TablesReadBackWithTheirBytes) {
 
   const ComponentExplanation& c = e.components.front();
   const auto r = readCsv(ranking.str());
-  ASSERT_EQ(r.size(), c.ranking.size() + 1);
+  ASSERT_EQ(e.uncompared, (std::vector<std::string>{"alone"}));
+  ASSERT_EQ(r.size(), c.ranking.size() + 2);
   EXPECT_EQ(r[0], (std::vector<std::string>{"component", "rank", "name", "weight", "potential",
-                                            "ci_low", "ci_high"}));
+                                            "ci_low", "ci_high", "rank_best", "rank_worst",
+                                            "weight_ci_low", "weight_ci_high"}));
+  // The alternative in no comparison: its name and nothing else.
+  EXPECT_EQ(r.back(), (std::vector<std::string>{"", "", "alone", "", "", "", "", "", "", "", ""}));
   for (std::size_t i = 0; i < c.ranking.size(); ++i) {
-    ASSERT_EQ(r[i + 1].size(), 7u);
+    ASSERT_EQ(r[i + 1].size(), 11u);
+    EXPECT_EQ(r[i + 1][7], std::to_string(c.ranking[i].rank_best));
+    EXPECT_EQ(r[i + 1][8], std::to_string(c.ranking[i].rank_worst));
+    expectField(r[i + 1][9], c.ranking[i].weight_ci_low, "weight_ci_low");
+    expectField(r[i + 1][10], c.ranking[i].weight_ci_high, "weight_ci_high");
     EXPECT_EQ(r[i + 1][0], "1");
     EXPECT_EQ(r[i + 1][1], std::to_string(i + 1));
     EXPECT_EQ(r[i + 1][2], c.ranking[i].name);
@@ -326,7 +350,7 @@ TEST(ExplainCsv, FormulaLikeNamesReadBackGuarded) {
   writeAskCsv(ask, e);
 
   const auto r = readCsv(ranking.str());
-  ASSERT_EQ(r.size(), c.ranking.size() + 1);
+  ASSERT_EQ(r.size(), c.ranking.size() + 1 + e.uncompared.size());
   EXPECT_EQ(r[1][2], "'=1+1");
   EXPECT_EQ(r[2][2], "'+HYPERLINK(\"x\")");
   EXPECT_EQ(r[3][2], "-3");

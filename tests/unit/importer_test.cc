@@ -11,6 +11,7 @@
 
 #include <Eigen/Dense>
 
+#include "base/output_file.h"
 #include "import/files.h"
 #include "import/import_error.h"
 #include "import/importer.h"
@@ -225,7 +226,7 @@ TEST(Importer, FaultsOfTheWholeRun) {
 }
 
 // A device that never ends is refused at the cap instead of filling memory;
-// paths that do not open give their reason.
+// paths that do not open give their reason; a file holds its bytes.
 TEST(ImportFiles, ReadAndWriteFaults) {
   static const struct {
     const char* path;
@@ -247,25 +248,12 @@ TEST(ImportFiles, ReadAndWriteFaults) {
       EXPECT_STREQ(e.what(), c.message) << c.path;
     }
   }
-  try {
-    choice::writeOutputFile("/nonexistent/p.txt", "#!\n");
-    ADD_FAILURE() << "written";
-  } catch (const choice::ImportError& e) {
-    EXPECT_STREQ(e.what(),
-                 "/nonexistent/p.txt: the output file cannot be opened (No such file "
-                 "or directory)");
-  }
-  try {
-    choice::writeOutputFile("/dev/full", "#!\n");
-    ADD_FAILURE() << "written to /dev/full";
-  } catch (const choice::ImportError& e) {
-    EXPECT_STREQ(e.what(), "/dev/full: the output file cannot be written");
-  }
   char path[] = "/tmp/choice_import_filesXXXXXX";
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  choice::writeOutputFile(path, std::string("a\0b", 3));
+  std::string error;
+  ASSERT_TRUE(choice::writeWholeFile(path, std::string("a\0b", 3), &error)) << error;
   EXPECT_EQ(choice::readInputFile(path), std::string("a\0b", 3));
   std::remove(path);
 }

@@ -303,7 +303,9 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
       {"", "bogus: {x};"},
       {"", "aggmethod: {sum};"},
   };
-  const std::string path = ::testing::TempDir() + "two_cores_project.txt";
+  // Named by the process: test runs of other checkouts share the folder.
+  const std::string path =
+      ::testing::TempDir() + "two_cores_project_" + std::to_string(getpid()) + ".txt";
   for (const auto& c : cases) {
     const std::string text = bigProject(c.first, c.second);
     ASSERT_GE(text.size(), std::size_t{1} << 20);

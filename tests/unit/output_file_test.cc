@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/output_file.h"
 
@@ -250,6 +251,38 @@ TEST_F(OutputFileTest, SameFileComparesWhatTheNamesLeadTo) {
   EXPECT_TRUE(sameOutputPath(path("soft"), path("hard")));
   EXPECT_FALSE(sameOutputPath(path("d/new.json"), path("d/new.html")));
   EXPECT_FALSE(sameOutputPath(path("a"), path("b")));
+}
+
+TEST_F(OutputFileTest, OutputClashNamesTheFirstOutputThatWouldDestroySomething) {
+  put(path("p.txt"), "project");
+  fs::create_symlink("p.txt", path("link"));
+  const std::string p = path("p.txt");
+  const std::string link = path("link");
+  const std::string a = path("a.json");
+  const struct {
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::string clash;
+  } cases[] = {
+      {{p}, {a, path("a.html")}, ""},
+      {{p},
+       {p},
+       "the output '" + p + "' is the input file '" + p +
+           "'; writing it would destroy the input: choose another path"},
+      {{path("x"), p},
+       {a, link},
+       "the output '" + link + "' is the input file '" + p +
+           "'; writing it would destroy the input: choose another path"},
+      {{p},
+       {a, path("b"), path("../" + fs::path(dir_).filename().string() + "/a.json")},
+       "the outputs '" + a + "' and '" + path("../" + fs::path(dir_).filename().string()) +
+           "/a.json' are the same file: give each its own path"},
+      // Writing a device destroys nothing, however often it is named.
+      {{"/dev/null"}, {"/dev/null", "/dev/null"}, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(outputClash(c.inputs, c.outputs), c.clash) << c.outputs.back();
+  }
 }
 
 }  // namespace

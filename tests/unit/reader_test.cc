@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/txt_choice.h"
+#include "model/memory_budget.h"
 #include "unit/child_run.h"
 #include "unit/worked_example.h"
 
@@ -162,6 +163,29 @@ TEST(ProjectReader, LongSingleLineIsReadWhole) {
   ASSERT_EQ(s.size(), 200003u);
   EXPECT_EQ(s[3], "ratio: {a:b=1:1}");
   EXPECT_EQ(s.back(), "ratio: {a:b=200000:1}");
+}
+
+}  // namespace
+
+namespace {
+
+// The text is read against a budget: an endless device stops once it is
+// passed, a regular file larger than it is refused by its size, and both
+// end as memory running out does (std::bad_alloc). A text within the budget
+// reads whole, whatever the file's kind.
+TEST(ProjectReader, TextBeyondTheBudgetStopsAsMemoryRunningOut) {
+  EXPECT_THROW(txtChoice("/dev/zero").readProjectFile(std::uint64_t{1} << 20), std::bad_alloc);
+  char path[] = "/tmp/choice_reader_budgetXXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string text = kWorkedExample;
+  std::ofstream(path, std::ios::binary) << text;
+  EXPECT_THROW(txtChoice(path).readProjectFile(text.size() - 1), TextOverBudget);
+  EXPECT_EQ(txtChoice(path).readProjectFile(text.size()), text);
+  // The default budget leaves room for any ordinary project.
+  EXPECT_EQ(txtChoice(path).readProjectFile(), text);
+  std::remove(path);
 }
 
 }  // namespace

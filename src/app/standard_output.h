@@ -1,0 +1,52 @@
+// Standard output of the companion programs, checked: every write to it goes
+// through write(2), the first failure is remembered, and the end of the run
+// asks how it went. Writing to a pipe whose reader went away (`| head`)
+// fails like any write instead of ending the process with SIGPIPE, so that
+// the program can end quietly.
+#pragma once
+
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace choice {
+
+class CheckedStandardOutput {
+ public:
+  // Installs itself as std::cout's buffer and ignores SIGPIPE from here on.
+  CheckedStandardOutput();
+  // Flushes and gives std::cout its own buffer back.
+  ~CheckedStandardOutput();
+  CheckedStandardOutput(const CheckedStandardOutput&) = delete;
+  CheckedStandardOutput& operator=(const CheckedStandardOutput&) = delete;
+
+  enum class Outcome {
+    kWritten,     // every byte reached standard output
+    kClosedPipe,  // the reader of the pipe went away: not worth a message
+    kFailed,      // any other failure (a full disk, /dev/full, an I/O error)
+  };
+
+  // Flushes std::cout and says how all of standard output went; for
+  // kFailed, *error is "cannot write standard output: <reason>".
+  Outcome finish(std::string* error);
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    Buffer();
+    int error_number = 0;  // of the first write that failed
+
+   protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+   private:
+    bool drain();
+    std::vector<char> room_;
+  };
+
+  Buffer buffer_;
+  std::streambuf* previous_;
+};
+
+}  // namespace choice
