@@ -14,10 +14,12 @@
 
 #include "app/tree_options.h"
 #include "base/output_file.h"
+#include "explain/page.h"
 #include "tree/hierarchy.h"
 #include "tree/hierarchy_reader.h"
 #include "tree/tree_analysis.h"
 #include "tree/tree_files.h"
+#include "tree/tree_page.h"
 #include "tree/tree_text.h"
 
 namespace {
@@ -67,6 +69,18 @@ int main(int argc, char** argv) try {
         std::cerr << "choice-tree: --json and --csv both write '" << outputs[k] << "'\n";
         return kBadCommandLine;
       }
+  // The page, likewise: not over the hierarchy, nor over another output.
+  if (!run.html.empty()) {
+    if (choice::sameFile(run.html, run.file)) {
+      std::cerr << "choice-tree: the output '" << run.html << "' is the hierarchy file itself\n";
+      return kBadCommandLine;
+    }
+    for (const std::string& output : outputs)
+      if (choice::sameOutputPath(run.html, output)) {
+        std::cerr << "choice-tree: --html and another output both write '" << output << "'\n";
+        return kBadCommandLine;
+      }
+  }
 
   choice::Hierarchy hierarchy;
   try {
@@ -97,6 +111,12 @@ int main(int argc, char** argv) try {
       std::cerr << "choice-tree: " << error << "\n";
       return kBadCommandLine;
     }
+  }
+  if (!run.html.empty() &&
+      !choice::writeWholeFile(run.html, choice::treePage(hierarchy, analysis, choice::pageDate()),
+                              &error)) {
+    std::cerr << "choice-tree: " << error << "\n";
+    return kBadCommandLine;
   }
   if (run.json != "-") {
     std::ostringstream report;

@@ -28,8 +28,9 @@ cxxopts::Options optionTable(const std::string& program) {
       "csv",
       "Write global.csv, local.csv, nodes.csv, sensitivity.csv, ranks.csv and flip.csv "
       "into DIR",
-      cxxopts::value<std::string>(), "DIR")("file", "The hierarchy file (YAML or JSON)",
-                                            cxxopts::value<std::vector<std::string>>());
+      cxxopts::value<std::string>(),
+      "DIR")("html", "Write the live HTML page to PATH", cxxopts::value<std::string>(), "PATH")(
+      "file", "The hierarchy file (YAML or JSON)", cxxopts::value<std::vector<std::string>>());
   options.parse_positional({"file"});
   return options;
 }
@@ -72,12 +73,15 @@ TreeCommandLine parseTreeCommandLine(int argc, const char* const* argv) {
     run.top = result["top"].as<int>();
     if (result.count("json") > 0) run.json = result["json"].as<std::string>();
     if (result.count("csv") > 0) run.csv = result["csv"].as<std::string>();
+    if (result.count("html") > 0) run.html = result["html"].as<std::string>();
     if (run.analysis.draws < 0 || run.analysis.draws > kMaxDraws)
       return failure(program, "--draws must be from 0 to " + std::to_string(kMaxDraws));
     if (run.top < 0) return failure(program, "--top must be 0 or more");
     if (result.count("json") > 0 && run.json.empty())
       return failure(program, "--json needs a path ('-' for standard output)");
     if (result.count("csv") > 0 && run.csv.empty()) return failure(program, "--csv needs a folder");
+    if (result.count("html") > 0 && run.html.empty())
+      return failure(program, "--html needs a path");
   } catch (const cxxopts::exceptions::exception& e) {
     return failure(program, e.what());
   }

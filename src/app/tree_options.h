@@ -1,6 +1,6 @@
 // The command line of choice-tree:
 //   choice-tree FILE [--method lls|eigenvector] [--ideal] [--draws N] [--seed N] [--top K]
-//               [--json PATH] [--csv DIR]
+//               [--json PATH] [--csv DIR] [--html PATH]
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct TreeRunOptions {
   int top = 10;          // --top: rows per list in the text report, chart lines in the JSON
   std::string json;      // --json, "" for none, "-" for standard output (no text report)
   std::string csv;       // --csv, "" for none
+  std::string html;      // --html, "" for none
 };
 
 struct TreeCommandLine {

@@ -106,88 +106,6 @@ bool live(const ComponentExplanation& c) {
 
 bool validUtf8(const std::string& text) { return repairUtf8(text) == text; }
 
-const char* const kStyle = R"(
-:root{--ink:#1f2933;--muted:#5f6b7a;--line:#d9dee5;--band:#eef1f5;--bar:#52677f;
---rn2:#2166ac;--rn1:#67a9cf;--r0:#a3a3a3;--rp1:#ef8a62;--rp2:#b2182b}
-*{box-sizing:border-box}
-body{margin:0;font:15px/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"Helvetica Neue",Arial,sans-serif;color:var(--ink);background:#fff}
-main{max-width:980px;margin:0 auto;padding:24px 16px 48px}
-h1{font-size:1.7em;margin:0 0 4px;overflow-wrap:anywhere}
-h2{font-size:1.3em;margin:0 0 4px;overflow-wrap:anywhere}
-h3{font-size:1.05em;margin:24px 0 8px;color:var(--muted);text-transform:uppercase;letter-spacing:.04em}
-header{border-bottom:2px solid var(--ink);padding-bottom:12px;margin-bottom:8px}
-.facts{margin:0 0 8px;color:var(--muted)}
-.verdicts{margin:0;padding:0;list-style:none}
-.verdicts li{margin:2px 0}
-.badge{display:inline-block;padding:0 8px;border-radius:10px;font-size:.85em;font-weight:600;border:1px solid currentColor;margin-right:6px}
-.ok{color:#2166ac}.borderline{color:#8a5a00}.suspicious{color:#b2182b}.none,.untabulated{color:var(--muted)}
-a{color:inherit}
-section{margin-top:32px}
-section.component{border-top:1px solid var(--line);padding-top:20px}
-.sub{color:var(--muted);margin:0}
-svg{display:block;width:100%;height:auto;margin:0 auto}
-svg text{font-family:inherit;fill:var(--ink)}
-.figure{border:1px solid var(--line);border-radius:6px;padding:8px;background:#fff}
-.bar{fill:var(--bar)}
-.whisker{stroke:var(--ink);stroke-width:1.5}
-.tie{fill:var(--band)}
-.tiemark{stroke:var(--muted);stroke-width:2}
-.grid{stroke:var(--line);stroke-width:1}
-.axis text,.small{font-size:11px;fill:var(--muted)}
-.edge{fill:none;stroke-linecap:round}
-.unchecked{stroke-dasharray:5 4}
-.node rect{fill:#fff;stroke:var(--ink);stroke-width:1.2}
-.node text{font-size:12px}
-.node{cursor:default}
-line.edge{cursor:pointer}
-line.edge.omitted{stroke:var(--line);stroke-dasharray:2 4}
-line.edge.hl{stroke:#f2b705!important;stroke-width:7px!important}
-line.rn2,.sw.rn2{stroke:var(--rn2);background:var(--rn2)}
-line.rn1,.sw.rn1{stroke:var(--rn1);background:var(--rn1)}
-line.r0,.sw.r0{stroke:var(--r0);background:var(--r0)}
-line.rp1,.sw.rp1{stroke:var(--rp1);background:var(--rp1)}
-line.rp2,.sw.rp2{stroke:var(--rp2);background:var(--rp2)}
-.sw{display:inline-block;width:22px;height:6px;border-radius:3px;vertical-align:middle;margin-right:6px;
--webkit-print-color-adjust:exact;print-color-adjust:exact}
-.legend{display:flex;flex-wrap:wrap;gap:4px 18px;margin:8px 0 0;padding:0;list-style:none;font-size:.85em;color:var(--muted)}
-.legend .dash{display:inline-block;width:22px;border-top:2px dashed var(--r0);vertical-align:middle;margin-right:6px}
-.legend .thin,.legend .thick{display:inline-block;width:22px;border-top:1px solid var(--r0);vertical-align:middle;margin-right:6px}
-.legend .thick{border-top-width:6px}
-.scroll{overflow-x:auto}
-table{border-collapse:collapse;width:100%;font-size:.92em}
-th,td{padding:5px 10px;border-bottom:1px solid var(--line);text-align:right;white-space:nowrap}
-th:first-child,td:first-child{text-align:left;white-space:normal;overflow-wrap:anywhere}
-th{color:var(--muted);font-weight:600}
-.note{color:var(--muted);font-size:.9em}
-.source{color:var(--muted);font-size:.9em;margin:4px 0 0}
-.controls{display:flex;flex-wrap:wrap;gap:8px;align-items:center;margin:12px 0 0}
-button{font:inherit;padding:3px 12px;border:1px solid var(--muted);border-radius:4px;background:#fff;color:var(--ink);cursor:pointer}
-button:disabled{opacity:.5;cursor:default}
-.status{color:#8a5a00;font-size:.9em}
-details.read{margin:12px 0 0;font-size:.92em}
-details.read summary{cursor:pointer;color:var(--muted);font-weight:600}
-details.read li{margin:2px 0}
-th.sortable{cursor:pointer;user-select:none}
-th.sortable:after{content:" \2195";color:var(--line)}
-th[aria-sort=ascending]:after{content:" \2191";color:var(--muted)}
-th[aria-sort=descending]:after{content:" \2193";color:var(--muted)}
-table.alternatives td:nth-child(2),table.alternatives th:nth-child(2){text-align:left}
-td.slider{min-width:180px}
-td.slider input{width:100%}
-tr.hl td{background:#fff4c2}
-tr.omitted td{color:var(--muted);text-decoration:line-through}
-tr.omitted td.slider,tr.omitted td:last-child{text-decoration:none}
-tr.moved td:first-child,text.moved{font-weight:700;fill:#8a5a00;color:#8a5a00}
-.tag{display:inline-block;margin-left:6px;padding:0 6px;border-radius:8px;font-size:.8em;background:var(--band)}
-ol.ask input{width:7em;margin:0 4px}
-li.added{color:var(--muted)}
-ol.ask li{margin:3px 0}
-footer{margin-top:40px;color:var(--muted);font-size:.85em}
-@media (max-width:600px){body{font-size:14px}main{padding:16px 10px}th,td{padding:4px 6px}}
-@media print{body{font-size:11pt}main{max-width:none;padding:0}section.component{break-before:page}
-.figure{border:none;padding:0}svg,table,tr{break-inside:avoid}.scroll{overflow:visible}}
-)";
-
 // A one-line reading of the index against its quantiles: badge and words.
 std::pair<const char*, std::string> reading(const ComponentExplanation& c) {
   if (c.cycles <= 0) return {"none", "no cycles: nothing checks the judgments"};
@@ -237,6 +155,12 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
         << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
   }
   out << "</ul>\n";
+  if (!e.uncompared.empty()) {
+    out << "<p class=\"note\">In no comparison (no weight): ";
+    for (std::size_t i = 0; i < e.uncompared.size(); ++i)
+      out << (i == 0 ? "" : ", ") << escapeHtml(e.uncompared[i]);
+    out << ".</p>\n";
+  }
   if (e.flownorm_scale != 1.0)
     out << "<p class=\"note\">Flownorm multiplied every log2 ratio by " << num(e.flownorm_scale, 6)
         << ": weights are in those units, the judgments in the project's own.</p>\n";
@@ -328,7 +252,9 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     }
   }
   if (!(top > 0.0)) top = 1.0;
-  const auto [step, end] = roundTicks(top);
+  // Named copies: a lambda may not capture a structured binding in C++17.
+  const std::pair<double, double> ticks = roundTicks(top);
+  const double step = ticks.first, end = ticks.second;
 
   constexpr double kWidth = 900, kLabel = 190, kValue = 80, kRow = 26, kTop = 26;
   const double plot = kWidth - kLabel - kValue - 10;
@@ -582,7 +508,18 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
       << plural(c.cycles, "independent cycle", "independent cycles")
       << " &#183; <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
       << "\">" << badgeText(kind) << "</span>" << words
-      << "</span></p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
+      << "</span></p>\n<p class=\"sub\" data-measures=\"" << c.component << "\">";
+  if (c.complete && !std::isnan(c.gci)) {
+    out << "Every pair compared: Saaty&#39;s consistency ratio ";
+    if (std::isnan(c.saaty_cr))
+      out << "n/a (tabulated for 3 to 10 alternatives)";
+    else
+      out << num(c.saaty_cr, 3) << " (lambda_max " << num(c.lambda_max)
+          << "; acceptable below 0.10)";
+    out << ", geometric consistency index " << num(c.gci, 3) << " (acceptable below "
+        << num(c.gci_threshold, 2) << ").";
+  }
+  out << "</p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
   if (c.cycles > 0 && std::isfinite(c.sigma_log2))
     out << "Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << ".";
   out << "</p>\n";
@@ -713,7 +650,7 @@ void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
 
   PageParts parts;
   parts.title = explanation.project + " \u2014 choice-explain";
-  parts.style = kStyle;
+  parts.style = pageStyle();
   parts.body = body.str();
   parts.data = pageData(explanation, source, download, recomputed);
   parts.script = std::string(kSolverScript) + "\n" + kExplainPageScript;

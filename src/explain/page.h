@@ -19,6 +19,9 @@ struct PageParts {
   std::string script;  // the page's code, inline
 };
 
+// The pages' shared look: colours, type, figures, tables, controls.
+const char* pageStyle();
+
 // JSON made safe inside a <script> element: '<', '>', '&', U+2028 and
 // U+2029 as \u escapes (the same value once parsed), so no name can end
 // the element or start a comment or a tag.
