@@ -406,6 +406,15 @@
     return ["suspicious", "suspicious", "suspicious: index " + i + ", above the 10% quantile (" + degrees(c.q10) + ")"];
   }
 
+  // A complete component's consistency measures, as the text report says them.
+  function measuresText(m) {
+    if (!m || !m.complete || m.gci === null) return "";
+    var text = "Every pair compared: Saaty's consistency ratio ";
+    text += m.saaty_cr === null ? "n/a (tabulated for 3 to 10 alternatives)"
+      : num(m.saaty_cr, 3) + " (lambda_max " + num(m.lambda_max) + "; acceptable below 0.10)";
+    return text + ", geometric consistency index " + num(m.gci, 3) + " (acceptable below " + num(m.gci_threshold, 2) + ").";
+  }
+
   function fillIndex(c) {
     var r = c.result;
     var v = verdict(c);
@@ -417,6 +426,8 @@
       node.appendChild(el("span", { "class": "badge " + v[0] }, v[1]));
       node.appendChild(document.createTextNode(v[2]));
     });
+    var measures = document.querySelector('[data-measures="' + c.number + '"]');
+    if (measures) measures.textContent = measuresText(r.measures);
     var noise = document.querySelector('[data-noise="' + c.number + '"]');
     if (noise) noise.textContent = r.cycles > 0 && isFinite(r.sigma_log2)
       ? "Noise of one judgment: a factor of " + num(Math.pow(2, r.sigma_log2)) + "." : "";

@@ -424,11 +424,71 @@
       return p1.arc - p2.arc;
     });
 
+    var measures = completeMeasures(n, arcs, flows.map(function (f) { return Math.pow(2, f / scale); }),
+                                    x, scale);
     return {
-      potential: x, weights: weights, rank: rank, index_deg: indexDeg, cycles: cycles,
+      potential: x, weights: weights, rank: rank, index_deg: indexDeg, cycles: cycles, measures: measures,
       sigma_log2: sigma / scale, t_quantile: t, ranking: ranking, order: neighbours,
       judgments: judgments
     };
+  }
+
+  // Saaty's random index for n = 3..10; null outside.
+  var RANDOM_INDEX = { 3: 0.58, 4: 0.90, 5: 1.12, 6: 1.24, 7: 1.32, 8: 1.41, 9: 1.45, 10: 1.49 };
+
+  // The measures of a complete component (every pair compared): the
+  // principal eigenvalue of the reciprocal matrix of the stated ratios (power
+  // iteration), Saaty's consistency ratio (n = 3..10) and the geometric
+  // consistency index of the least-squares weights. null where they do not
+  // apply. ratios: a(head, tail) per arc, project units.
+  function completeMeasures(n, arcs, ratios, potential, scale) {
+    var none = { complete: false, lambda_max: null, saaty_cr: null, gci: null, gci_threshold: null };
+    if (n < 2 || arcs.length < n * (n - 1) / 2) return none;
+    var a = [], seen = 0;
+    for (var i = 0; i < n; ++i) { a.push(new Array(n).fill(1)); a[i].seen = new Array(n).fill(false); }
+    arcs.forEach(function (arc, k) {
+      var h = arc[1], t = arc[0];
+      if (h === t) return;
+      a[h][t] *= ratios[k];
+      a[t][h] /= ratios[k];
+      if (!a[h].seen[t]) { a[h].seen[t] = a[t].seen[h] = true; seen += 2; }
+    });
+    if (seen !== n * (n - 1)) return none;
+    var out = { complete: true, lambda_max: null, saaty_cr: null, gci: null, gci_threshold: null };
+    if (n < 3) return out;
+    var sum = 0;
+    for (var p = 0; p < n; ++p)
+      for (var q = p + 1; q < n; ++q) {
+        var d = Math.log(a[p][q]) - Math.LN2 * (potential[p] - potential[q]) / scale;
+        sum += d * d;
+      }
+    out.gci = 2 / ((n - 1) * (n - 2)) * sum;
+    out.gci_threshold = n === 3 ? 0.31 : n === 4 ? 0.35 : 0.37;
+    if (!(n in RANDOM_INDEX)) return out;
+    var w = new Array(n).fill(1 / n), lambda = 0, converged = false;
+    function times(v) {
+      return a.map(function (row) {
+        var s = 0;
+        for (var j = 0; j < n; ++j) s += row[j] * v[j];
+        return s;
+      });
+    }
+    for (var k = 1; k <= 100000; ++k) {
+      var next = times(w);
+      lambda = next.reduce(function (x, y) { return x + y; }, 0);
+      var change = 0, top = 0;
+      for (var r = 0; r < n; ++r) {
+        next[r] /= lambda;
+        change = Math.max(change, Math.abs(next[r] - w[r]));
+        top = Math.max(top, next[r]);
+      }
+      w = next;
+      if (change <= 1e-15 * (1 + top) * n) { converged = true; break; }
+    }
+    if (!converged) return out;
+    out.lambda_max = times(w).reduce(function (x, y) { return x + y; }, 0);
+    out.saaty_cr = ((out.lambda_max - n) / (n - 1)) / RANDOM_INDEX[n];
+    return out;
   }
 
   // The scale of every flow: with a flownorm target N > 0 the largest |log2

@@ -100,48 +100,116 @@ void checkSuggestions(const ComponentExplanation& c, std::vector<AskRow>& ask) {
     }
     return best;
   };
-  while (left > 0) {
+  // The alternatives that name a pair of parts x and y: their best-ranked
+  // ones, unless those are the ends of the very judgment between them (two
+  // neighbouring parts), then another alternative of one of them or of a
+  // part next to one of them; extra is then the bridge to that part (or
+  // -1). False when there is none (two alternatives, one judgment).
+  auto pairFor = [&](int x, int y, int& u, int& v, int& extra) {
+    u = members[x].front();
+    v = members[y].front();
+    extra = -1;
+    if (compared.count(pairKey(u, v)) == 0) return true;
+    if (members[x].size() > 1) {
+      u = members[x][1];
+      return true;
+    }
+    if (members[y].size() > 1) {
+      v = members[y][1];
+      return true;
+    }
+    for (const auto& [z, e] : tree[y]) {
+      if (z != x) {
+        v = members[z].front();
+        extra = e;
+        return true;
+      }
+    }
+    for (const auto& [z, e] : tree[x]) {
+      if (z != y) {
+        u = members[z].front();
+        extra = e;
+        return true;
+      }
+    }
+    return false;
+  };
+  auto suggest = [&](int u, int v) {
+    if (u > v) std::swap(u, v);
+    ask.push_back({c.ranking[u].name, c.ranking[v].name, "check"});
+  };
+  auto cover = [&](int e) {
+    if (e >= 0 && !covered[e]) {
+      covered[e] = true;
+      --left;
+    }
+  };
+
+  // Each search walks the whole tree, so the exact greedy costs about the
+  // number of parts times the number of pairs it suggests: quadratic in a
+  // tree-like component (a random tree of 10,000 alternatives needs 2,500
+  // pairs). Past a budget of part visits the bridges still open are covered
+  // by the pass below, which is linear.
+  constexpr long long kExactVisits = 30000000;
+  long long visits = 0;
+  while (left > 0 && visits < kExactVisits) {
     // Start from a part at an uncovered bridge, so that the search stays in
     // the tree of this component (it is connected, so any part would do).
     int firstOpen = 0;
     while (covered[firstOpen]) ++firstOpen;
     const int x = farthest(block[bridges[firstOpen].u]);
     const int y = farthest(x);
+    visits += 2LL * parts;
     if (distance[y] == 0) break;
     // The bridges on the path, from y back to x.
     std::vector<int> path;
     for (int p = y; p != x; p = from[p]) path.push_back(via[p]);
-    int u = members[x].front();
-    int v = members[y].front();
-    if (compared.count(pairKey(u, v)) > 0) {
-      // Two neighbouring parts named by the ends of their bridge: another
-      // member, or a part beyond one end.
-      if (members[x].size() > 1) {
-        u = members[x][1];
-      } else if (members[y].size() > 1) {
-        v = members[y][1];
-      } else {
-        int beyond = -1;
-        for (const auto& [z, e] : tree[y])
-          if (z != x && beyond < 0) beyond = z, v = members[z].front();
-        for (const auto& [z, e] : tree[x])
-          if (z != y && beyond < 0) beyond = z, u = members[z].front();
-        if (beyond < 0) {
-          // Two alternatives and one judgment: nothing to close a cycle with.
-          for (int e : path) {
-            if (!covered[e]) --left;
-            covered[e] = true;
-          }
-          continue;
-        }
-      }
+    int u = 0, v = 0, extra = -1;
+    const bool found = pairFor(x, y, u, v, extra);
+    for (int e : path) cover(e);
+    cover(extra);
+    if (found) suggest(u, v);
+  }
+  if (left == 0) return;
+
+  // The rest, linear: with the tree hung from the part of the best-ranked
+  // alternative, the deepest part whose bridge upwards is open is compared
+  // with that alternative, which covers every bridge on its way up; the
+  // way stops at a bridge such a comparison covered before, as all above
+  // it are covered too.
+  const int root = 0;
+  std::vector<int> up(parts, -1);  // the bridge to the parent part
+  std::vector<int> parentOf(parts, -1);
+  std::vector<int> depth(parts, 0);
+  std::vector<int> byDepth = {root};
+  std::vector<bool> seen(parts, false);
+  seen[root] = true;
+  for (std::size_t k = 0; k < byDepth.size(); ++k) {
+    const int x = byDepth[k];
+    for (const auto& [y, e] : tree[x]) {
+      if (seen[y]) continue;
+      seen[y] = true;
+      up[y] = e;
+      parentOf[y] = x;
+      depth[y] = depth[x] + 1;
+      byDepth.push_back(y);
     }
-    for (int e : path) {
-      if (!covered[e]) --left;
-      covered[e] = true;
+  }
+  std::vector<bool> toRoot(bridges.size(), false);
+  for (auto it = byDepth.rbegin(); it != byDepth.rend(); ++it) {
+    const int x = *it;
+    if (x == root || covered[up[x]]) continue;
+    int u = 0, v = 0, extra = -1;
+    if (!pairFor(x, root, u, v, extra)) {
+      cover(up[x]);
+      continue;
     }
-    if (u > v) std::swap(u, v);
-    ask.push_back({c.ranking[u].name, c.ranking[v].name, "check"});
+    cover(extra);
+    for (int p = x; p != root && !toRoot[up[p]]; p = parentOf[p]) {
+      toRoot[up[p]] = true;
+      cover(up[p]);
+    }
+    suggest(u, v);
   }
 }
 

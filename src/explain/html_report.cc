@@ -155,6 +155,12 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
         << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
   }
   out << "</ul>\n";
+  if (!e.uncompared.empty()) {
+    out << "<p class=\"note\">In no comparison (no weight): ";
+    for (std::size_t i = 0; i < e.uncompared.size(); ++i)
+      out << (i == 0 ? "" : ", ") << escapeHtml(e.uncompared[i]);
+    out << ".</p>\n";
+  }
   if (e.flownorm_scale != 1.0)
     out << "<p class=\"note\">Flownorm multiplied every log2 ratio by " << num(e.flownorm_scale, 6)
         << ": weights are in those units, the judgments in the project's own.</p>\n";
@@ -246,7 +252,9 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     }
   }
   if (!(top > 0.0)) top = 1.0;
-  const auto [step, end] = roundTicks(top);
+  // Named copies: a lambda may not capture a structured binding in C++17.
+  const std::pair<double, double> ticks = roundTicks(top);
+  const double step = ticks.first, end = ticks.second;
 
   constexpr double kWidth = 900, kLabel = 190, kValue = 80, kRow = 26, kTop = 26;
   const double plot = kWidth - kLabel - kValue - 10;
@@ -500,7 +508,18 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
       << plural(c.cycles, "independent cycle", "independent cycles")
       << " &#183; <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
       << "\">" << badgeText(kind) << "</span>" << words
-      << "</span></p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
+      << "</span></p>\n<p class=\"sub\" data-measures=\"" << c.component << "\">";
+  if (c.complete && !std::isnan(c.gci)) {
+    out << "Every pair compared: Saaty&#39;s consistency ratio ";
+    if (std::isnan(c.saaty_cr))
+      out << "n/a (tabulated for 3 to 10 alternatives)";
+    else
+      out << num(c.saaty_cr, 3) << " (lambda_max " << num(c.lambda_max)
+          << "; acceptable below 0.10)";
+    out << ", geometric consistency index " << num(c.gci, 3) << " (acceptable below "
+        << num(c.gci_threshold, 2) << ").";
+  }
+  out << "</p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
   if (c.cycles > 0 && std::isfinite(c.sigma_log2))
     out << "Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << ".";
   out << "</p>\n";

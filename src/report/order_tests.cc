@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "base/stop.h"
 #include "model/display.h"
 #include "model/flow.h"
 
@@ -69,7 +70,7 @@ void writeRankReversal(std::ostream& out, const std::vector<double>& d,
 
 }  // namespace
 
-void Flow::testCOP() { testCOP(std::cout); }
+void Flow::testCOP() { testCOP(libraryOut()); }
 
 void Flow::testCOP(std::ostream& out) {
   fillResultMaps();
@@ -80,7 +81,7 @@ void Flow::testCOP(std::ostream& out) {
   writeCop(out, copViolations(d, f));
 }
 
-void Flow::testRankReversal() { testRankReversal(std::cout); }
+void Flow::testRankReversal() { testRankReversal(libraryOut()); }
 
 void Flow::testRankReversal(std::ostream& out) {
   fillResultMaps();

@@ -9,6 +9,7 @@
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>
 
+#include "solve/dense_limit.h"
 #include "solve/sparse_laplace.h"
 
 namespace choice {

@@ -7,8 +7,9 @@
 
 #include <Eigen/Dense>
 
+#include "base/helper_thread.h"
 #include "model/component_view.h"
-#include "solve/laplace_solver.h"
+#include "tree/potential_sampler.h"
 
 namespace choice {
 
@@ -23,71 +24,35 @@ std::uint64_t streamSeed(std::uint64_t seed, int node) {
   return z ^ (z >> 31);
 }
 
-// One node's draws: its view and solver kept for all of them.
-class NodeSampler {
- public:
-  NodeSampler(const Hierarchy& h, const NodeResult& r, std::uint64_t seed)
-      : node_(r.node),
-        view_(nodeView(h, r.node, r.pairs)),
-        solver_(view_),
-        mean_(Eigen::Map<const Eigen::VectorXd>(r.potential.data(),
-                                                static_cast<Eigen::Index>(r.potential.size()))),
-        sigma_(r.sigma),
-        normal_(streamSeed(seed, r.node)),
-        rhs_(view_.vertexCount()) {}
+Eigen::VectorXd potentialOf(const NodeResult& r) {
+  return Eigen::Map<const Eigen::VectorXd>(r.potential.data(),
+                                           static_cast<Eigen::Index>(r.potential.size()));
+}
 
-  int node() const { return node_; }
+// Draws per block: the samplers solve this many at a time.
+constexpr int kBlock = 64;
 
-  // The potentials of one draw.
-  Eigen::VectorXd potentials() {
-    rhs_.setZero();
-    for (const ComponentArc& arc : view_.arcs) {
-      const double z = normal_.next();
-      rhs_(arc.head) += z;
-      rhs_(arc.tail) -= z;
-    }
-    return mean_ + sigma_ * solver_.solve(rhs_);
+// The local weights 2^x / sum of every column of potentials.
+Eigen::MatrixXd weightsOfColumns(const Eigen::MatrixXd& x) {
+  Eigen::MatrixXd w(x.rows(), x.cols());
+  for (Eigen::Index d = 0; d < x.cols(); ++d) {
+    const double top = x.col(d).maxCoeff();
+    double sum = 0.0;
+    for (Eigen::Index i = 0; i < x.rows(); ++i) sum += w(i, d) = std::exp2(x(i, d) - top);
+    w.col(d) /= sum;
   }
-
-  // The local weights of one draw.
-  std::vector<double> draw() { return weightsOfPotential(potentials()); }
-
- private:
-  int node_;
-  ComponentView view_;
-  LaplaceSolver solver_;
-  Eigen::VectorXd mean_;
-  double sigma_;
-  NormalStream normal_;
-  Eigen::VectorXd rhs_;
-};
+  return w;
+}
 
 }  // namespace
 
-NormalStream::NormalStream(std::uint64_t seed) : engine_(seed) {}
-
-double NormalStream::uniform() {
-  // 53 random bits, shifted into (0, 1] so that the logarithm is finite.
-  return (static_cast<double>(engine_() >> 11) + 1.0) * 0x1.0p-53;
-}
-
-double NormalStream::next() {
-  if (hasSpare_) {
-    hasSpare_ = false;
-    return spare_;
-  }
-  const double radius = std::sqrt(-2.0 * std::log(uniform()));
-  const double angle = 2.0 * 3.14159265358979323846 * uniform();
-  spare_ = radius * std::sin(angle);
-  hasSpare_ = true;
-  return radius * std::cos(angle);
-}
-
 std::vector<Eigen::VectorXd> drawNodePotentials(const Hierarchy& h, const NodeResult& result,
                                                 std::uint64_t seed, int count) {
-  NodeSampler sampler(h, result, seed);
+  PotentialSampler sampler(nodeView(h, result.node, result.pairs), potentialOf(result),
+                           result.sigma, streamSeed(seed, result.node));
+  const Eigen::MatrixXd x = sampler.draw(count);
   std::vector<Eigen::VectorXd> draws;
-  for (int d = 0; d < count; ++d) draws.push_back(sampler.potentials());
+  for (int d = 0; d < count; ++d) draws.push_back(x.col(d));
   return draws;
 }
 
@@ -104,12 +69,13 @@ Uncertainty drawGlobalWeights(const Hierarchy& h, const std::vector<NodeResult>&
                               const DrawOptions& options) {
   Uncertainty u;
   LocalWeights locals;
-  std::vector<std::unique_ptr<NodeSampler>> samplers;
+  std::vector<std::unique_ptr<PotentialSampler>> samplers;
   for (const NodeResult& r : nodes) {
     locals.push_back(r.local);
     if (drawsNode(r)) {
       u.drawnNodes.push_back(r.node);
-      samplers.push_back(std::make_unique<NodeSampler>(h, r, options.seed));
+      samplers.push_back(std::make_unique<PotentialSampler>(
+          nodeView(h, r.node, r.pairs), potentialOf(r), r.sigma, streamSeed(options.seed, r.node)));
     } else if (!r.potential.empty()) {
       u.fixedNodes.push_back(r.node);
     }
@@ -122,8 +88,23 @@ Uncertainty drawGlobalWeights(const Hierarchy& h, const std::vector<NodeResult>&
   std::vector<std::vector<double>> values(n, std::vector<double>(draws));
   std::vector<std::vector<int>> counts(n, std::vector<int>(places, 0));
   std::vector<int> order(n);
+  std::vector<Eigen::MatrixXd> block(samplers.size());
   for (int d = 0; d < draws; ++d) {
-    for (const auto& sampler : samplers) locals[sampler->node()] = sampler->draw();
+    const int inBlock = d % kBlock;
+    if (inBlock == 0) {
+      // The nodes' draws are independent: half of them on a second core
+      // when there is one.
+      const int count = std::min(kBlock, draws - d);
+      auto fill = [&](std::size_t first, std::size_t step) {
+        for (std::size_t s = first; s < samplers.size(); s += step)
+          block[s] = weightsOfColumns(samplers[s]->draw(count));
+      };
+      if (samplers.size() < 2 || !onTwoCores([&] { fill(1, 2); }, [&] { fill(0, 2); })) fill(0, 1);
+    }
+    for (std::size_t s = 0; s < samplers.size(); ++s) {
+      std::vector<double>& w = locals[u.drawnNodes[s]];
+      for (std::size_t k = 0; k < w.size(); ++k) w[k] = block[s](k, inBlock);
+    }
     const std::vector<double> g = globalWeights(h, locals, ideal).alternatives;
     for (std::size_t a = 0; a < n; ++a) values[a][d] = g[a];
     for (std::size_t a = 0; a < n; ++a) order[a] = static_cast<int>(a);

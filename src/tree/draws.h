@@ -3,25 +3,18 @@
 //
 // A node whose judgments form cycles has the noise estimate sigma of its
 // least-squares fit (explain/fit.h) and the covariance sigma^2 L+ of its
-// potentials, L the Laplacian of its comparison graph. A draw needs no dense
-// covariance: with B the incidence matrix of the node's arcs (m x n) and z a
-// vector of m independent standard normal numbers,
-//
-//   y = L+ B^T z   has   Cov(y) = L+ B^T B L+ = L+ L L+ = L+,
-//
-// so X = X^ + sigma y is a draw from N(X^, sigma^2 L+): one factorisation of
-// L per node (the LaplaceSolver) and one solve per draw. Nodes without
+// potentials, L the Laplacian of its comparison graph; its potentials are
+// drawn from N(X^, sigma^2 L+) (tree/potential_sampler.h: one sparse
+// factorisation per node, one triangular solve per draw). Nodes without
 // cycles (trees of judgments, values, given weights, single children) have
 // no noise estimate and keep their weights.
 //
 // Every node draws from a random stream of its own (seeded from the seed and
 // the node's number), so the draws do not depend on the order in which the
-// nodes are visited. Normal numbers come from the Box-Muller transform of a
-// std::mt19937_64, the same on every platform.
+// nodes are visited or on how many draws are made at a time.
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -65,18 +58,5 @@ std::vector<Eigen::VectorXd> drawNodePotentials(const Hierarchy& h, const NodeRe
 // The p-quantile of sorted values, interpolated between neighbours:
 // position p (n - 1) from 0.
 double percentile(const std::vector<double>& sorted, double p);
-
-// The random stream of the draws: standard normal numbers from a seed.
-class NormalStream {
- public:
-  explicit NormalStream(std::uint64_t seed);
-  double next();
-
- private:
-  std::mt19937_64 engine_;
-  double spare_ = 0.0;
-  bool hasSpare_ = false;
-  double uniform();  // in (0, 1]
-};
 
 }  // namespace choice

@@ -240,7 +240,18 @@ test("several components, statements of three alternatives and repeated pairs", 
     let shown;
     for (const [key, v] of Object.entries(values))
       shown = await set(page, `input[data-judgment=${attr(key)}]`, v);
-    sameAsLibrary(shown, explainJson(changedProject(file, doc, { values })), `${name} changed`);
+    const changed = explainJson(changedProject(file, doc, { values }));
+    sameAsLibrary(shown, changed, `${name} changed`);
+    // A complete component's consistency measures follow.
+    for (const c of changed.components) {
+      if (c.saaty_cr === null || c.saaty_cr === undefined) continue;
+      const text = await page.textContent(`[data-measures="${c.component}"]`);
+      const cr = text.match(/consistency ratio ([0-9.e-]+)/)[1];
+      const gci = text.match(/consistency index ([0-9.e-]+)/)[1];
+      assert.ok(Math.abs(Number(cr) - c.saaty_cr) <= 5e-3 * c.saaty_cr, `CR ${cr}, library ${c.saaty_cr}`);
+      assert.ok(Math.abs(Number(gci) - c.gci) <= 5e-3 * c.gci, `GCI ${gci}, library ${c.gci}`);
+      assert.notStrictEqual(c.saaty_cr, doc.components.find((d) => d.component === c.component).saaty_cr);
+    }
     sameAsLibrary(shown, explainJson(await downloaded(page)), `${name} downloaded`);
     await done();
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "explain/ask.h"
 #include "explain/explain.h"
 #include "explain/student_t.h"
 #include "model/flow.h"
@@ -405,3 +406,55 @@ TEST(ExplainBruteForce, EveryQuantityAgreesWithRemovingOrChangingOneJudgment) {
 }
 
 }  // namespace
+
+// A random tree of 10,000 alternatives: past the exact greedy's budget the
+// rest of the bridges is covered by the linear pass. Every judgment is a
+// bridge; every suggested pair is new, and together they put every judgment
+// on a cycle (the tree path between the two ends of some pair holds it).
+TEST(ExplainAsk, CheckSuggestionsCoverEveryBridgeOfALargeTree) {
+  const int n = 10000;
+  std::mt19937 rng(7);
+  ComponentExplanation c;
+  c.component = 1;
+  c.alternative_count = n;
+  std::vector<int> parent(n, -1);
+  std::vector<int> depth(n, 0);
+  for (int i = 0; i < n; ++i) c.ranking.push_back({"v" + std::to_string(i)});
+  std::set<std::pair<int, int>> compared;
+  for (int i = 1; i < n; ++i) {
+    parent[i] = std::uniform_int_distribution<int>(0, i - 1)(rng);
+    depth[i] = depth[parent[i]] + 1;
+    JudgmentRow row;
+    row.a = c.ranking[parent[i]].name;
+    row.b = c.ranking[i].name;
+    row.unchecked = true;
+    c.judgments.push_back(row);
+    compared.insert({parent[i], i});
+  }
+  const std::vector<AskRow> ask = suggestComparisons({c}, {});
+  std::vector<bool> covered(n, false);  // covered[i]: the judgment of i and its parent
+  std::set<std::pair<int, int>> pairs;
+  for (const AskRow& row : ask) {
+    ASSERT_EQ(row.reason, "check");
+    int u = std::stoi(row.a.substr(1));
+    int v = std::stoi(row.b.substr(1));
+    EXPECT_EQ(compared.count({std::min(u, v), std::max(u, v)}) +
+                  compared.count({std::max(u, v), std::min(u, v)}),
+              0u)
+        << row.a << " with " << row.b;
+    EXPECT_TRUE(pairs.insert({std::min(u, v), std::max(u, v)}).second) << row.a;
+    while (u != v) {
+      if (depth[u] < depth[v]) std::swap(u, v);
+      covered[u] = true;
+      u = parent[u];
+    }
+  }
+  for (int i = 1; i < n; ++i) EXPECT_TRUE(covered[i]) << "v" << i;
+  // Fewer pairs than leaves: each covers more than one leaf's judgment on
+  // average, as pairs of two branches do.
+  int leaves = 0;
+  std::vector<int> children(n, 0);
+  for (int i = 1; i < n; ++i) ++children[parent[i]];
+  for (int i = 0; i < n; ++i) leaves += children[i] == 0 ? 1 : 0;
+  EXPECT_LT(ask.size(), static_cast<std::size_t>(leaves));
+}

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <Eigen/Dense>
 
+#include "tree/potential_sampler.h"
 #include "tree/tree_analysis.h"
 #include "unit/tree_fixtures.h"
 
@@ -59,6 +61,39 @@ TEST(TreeDraws, PotentialsHaveTheCovarianceOfTheFit) {
   }
   // Every draw has mean zero, as the potentials do.
   for (int d = 0; d < 10; ++d) EXPECT_NEAR(draws[d].sum(), 0.0, 1e-12);
+}
+
+// The blocked substitution against Eigen's triangular solve, on a node of
+// 300 children whose factor has fill (a path and random chords).
+TEST(TreeDraws, BlockedSubstitutionAsEigensSolve) {
+  std::mt19937_64 rng(2);
+  std::uniform_int_distribution<int> pick(0, 299);
+  ComponentView view;
+  for (int k = 0; k < 300; ++k) view.vertices.push_back(k);
+  view.names.resize(300);
+  for (int k = 0; k + 1 < 300; ++k) view.arcs.push_back({k, k + 1, 0.0, k});
+  for (int e = 0; e < 600; ++e) {
+    const int a = pick(rng), b = pick(rng);
+    if (a != b) view.arcs.push_back({a, b, 0.0, 0});
+  }
+  const PotentialSampler sampler(view, Eigen::VectorXd::Zero(300), 1.0, 1);
+  const Eigen::MatrixXd u = Eigen::MatrixXd::Random(299, 7);
+  const Eigen::MatrixXd fast = sampler.solveBlock(u), slow = sampler.solveBlockByEigen(u);
+  EXPECT_LT((fast - slow).cwiseAbs().maxCoeff(), 1e-12 * slow.cwiseAbs().maxCoeff());
+}
+
+// Draws do not depend on how many are made at a time.
+TEST(TreeDraws, BlocksDrawTheSameNumbers) {
+  Scratch scratch;
+  const Hierarchy h = parseIn(scratch, kSquare);
+  const NodeResult r = solveNode(h, 0, TreeMethod::kLeastSquares);
+  const ComponentView view = nodeView(h, 0, r.pairs);
+  const Eigen::VectorXd mean = Eigen::Map<const Eigen::VectorXd>(r.potential.data(), 4);
+  PotentialSampler whole(view, mean, r.sigma, 5), parts(view, mean, r.sigma, 5);
+  const Eigen::MatrixXd all = whole.draw(10);
+  Eigen::MatrixXd pieces(4, 10);
+  pieces << parts.draw(3), parts.draw(7);
+  EXPECT_EQ(all, pieces);
 }
 
 TEST(TreeDraws, SeedGivesTheSameDraws) {

@@ -77,6 +77,11 @@ for (const file of documents) {
         }
       });
       close(result.index_deg, component.index_deg, 1e-6, "index");
+      if ("saaty_cr" in component) {
+        close(result.measures.saaty_cr, component.saaty_cr, 1e-9, "Saaty's ratio");
+        close(result.measures.lambda_max, component.lambda_max, 1e-9, "lambda max");
+        close(result.measures.gci, component.gci, 1e-9, "GCI");
+      }
       close(result.sigma_log2, component.sigma_log2, 1e-9, "sigma");
       assert.strictEqual(result.cycles, component.cycles);
 
