@@ -241,7 +241,9 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     }
   }
   if (!(top > 0.0)) top = 1.0;
-  const auto [step, end] = roundTicks(top);
+  // Named copies: a lambda may not capture a structured binding in C++17.
+  const std::pair<double, double> ticks = roundTicks(top);
+  const double step = ticks.first, end = ticks.second;
 
   constexpr double kWidth = 900, kLabel = 190, kValue = 80, kRow = 26, kTop = 26;
   const double plot = kWidth - kLabel - kValue - 10;

@@ -30,9 +30,13 @@ std::string fixed(double x, int decimals) {
   return buffer;
 }
 
+// Whole counts as they are, weighted ones with six significant digits.
 std::string count(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", x);
+  if (x == std::floor(x) && std::abs(x) < 1e15)
+    std::snprintf(buffer, sizeof buffer, "%.0f", x);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.6g", x);
   return buffer;
 }
 
