@@ -4,6 +4,8 @@
 
 #include "choice/base/stop.h"
 #include "choice/base/text_pieces.h"
+#include "choice/explain/explain.h"
+#include "choice/import/importer.h"
 #include "choice/input/text.h"
 #include "choice/input/txt_choice.h"
 #include "choice/model/choice.h"
@@ -14,6 +16,7 @@
 #include "choice/model/graph.h"
 #include "choice/model/ratio_statements.h"
 #include "choice/report/component_report.h"
+#include "choice/report/map_print.h"
 #include "choice/solve/component_solve.h"
 #include "choice/solve/laplace_solver.h"
 #include "choice/solve/sparse_laplace.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/stop.h"
+
 namespace choice {
 
 // Prints title right-aligned in a field of width + offset characters and
@@ -18,15 +20,15 @@ namespace choice {
 //   "  input::\n       A:B => 2:1 4:1 \n"
 template <typename Range>
 void showGroups(const Range& m, const std::string& title, int width, int offset) {
-  std::cout << std::setw(width + offset) << title << "::\n";
+  libraryOut() << std::setw(width + offset) << title << "::\n";
   // Equal keys stand next to each other, so a group ends at the first
   // different key; no search of the tree per group.
   for (auto it = m.begin(); it != m.end();) {
     const auto& entry = *it;
     const auto& key = entry.first;
-    std::cout << std::setw(width) << key << " => ";
-    for (; it != m.end() && !(key < (*it).first); ++it) std::cout << (*it).second << " ";
-    std::cout << '\n';
+    libraryOut() << std::setw(width) << key << " => ";
+    for (; it != m.end() && !(key < (*it).first); ++it) libraryOut() << (*it).second << " ";
+    libraryOut() << '\n';
   }
 }
 
@@ -42,10 +44,10 @@ void showMMap(const std::multimap<K, V>& m, const std::string& title, int width,
 // same; otherwise the general form above writes it.
 template <typename Range>
 void showTextGroups(const Range& m, const std::string& title, int width, int offset) {
-  if (std::cout.flags() != (std::ios_base::skipws | std::ios_base::dec) ||
-      std::cout.fill() != ' ' || std::cout.width() != 0)
+  if (libraryOut().flags() != (std::ios_base::skipws | std::ios_base::dec) ||
+      libraryOut().fill() != ' ' || libraryOut().width() != 0)
     return showGroups(m, title, width, offset);
-  std::cout << std::setw(width + offset) << title << "::\n";
+  libraryOut() << std::setw(width + offset) << title << "::\n";
   constexpr std::size_t kChunk = 1 << 16;
   std::string buffer;
   buffer.reserve(2 * kChunk);
@@ -62,11 +64,11 @@ void showTextGroups(const Range& m, const std::string& title, int width, int off
     }
     buffer += '\n';
     if (buffer.size() >= kChunk) {
-      std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+      libraryOut().write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
       buffer.clear();
     }
   }
-  std::cout.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+  libraryOut().write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }
 
 inline void showMMap(const std::multimap<std::string, std::string>& m, const std::string& title,

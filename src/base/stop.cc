@@ -19,6 +19,10 @@ std::ostringstream* capture = nullptr;  // the buffer of the live InputErrorScop
 
 }  // namespace
 
+std::ostream& libraryOut() { return capture != nullptr ? *capture : std::cout; }
+
+std::ostream& libraryErr() { return capture != nullptr ? *capture : std::cerr; }
+
 void exitOnInputError() {
   std::cout.flush();
   std::cerr.flush();
@@ -40,21 +44,15 @@ void flushBeforeError() { std::cout.flush(); }
 
 struct InputErrorScope::State {
   std::ostringstream buffer;
-  std::streambuf* out = nullptr;
-  std::streambuf* err = nullptr;
   StopHandler previous = nullptr;
 };
 
 InputErrorScope::InputErrorScope() : state_(std::make_unique<State>()) {
-  state_->out = std::cout.rdbuf(state_->buffer.rdbuf());
-  state_->err = std::cerr.rdbuf(state_->buffer.rdbuf());
   state_->previous = setStopHandler(&throwCaptured);
   capture = &state_->buffer;
 }
 
 InputErrorScope::~InputErrorScope() {
-  std::cout.rdbuf(state_->out);
-  std::cerr.rdbuf(state_->err);
   setStopHandler(state_->previous);
   capture = nullptr;
 }

@@ -9,10 +9,18 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
 namespace choice {
+
+// The streams the library prints on: standard output and standard error,
+// or, while an InputErrorScope lives, its buffer. Library code writes to
+// these where it would write to std::cout and std::cerr, so that a scope
+// takes the library's printing and leaves the caller's own alone.
+std::ostream& libraryOut();
+std::ostream& libraryErr();
 
 // A stop handler must not return: it ends the process or throws.
 using StopHandler = void (*)();
@@ -38,10 +46,11 @@ class InputError : public std::runtime_error {
   explicit InputError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// While an InputErrorScope lives, standard output and standard error of the
-// process are redirected into one buffer and stopRun() throws InputError
-// with the buffer's text. Leaving the scope (normally or by the exception)
-// restores the streams and the previous handler. Scopes do not nest.
+// While an InputErrorScope lives, what the library prints (libraryOut() and
+// libraryErr()) goes into one buffer and stopRun() throws InputError with
+// the buffer's text; what the caller writes to std::cout and std::cerr
+// itself still reaches standard output and standard error. Leaving the scope (normally or by the
+// exception) restores the streams and the previous handler. Scopes do not nest.
 class InputErrorScope {
  public:
   InputErrorScope();

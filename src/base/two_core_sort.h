@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/helper_thread.h"
+#include "base/two_core_thresholds.h"
 
 namespace choice {
 
@@ -16,7 +17,7 @@ namespace choice {
 // (through a buffer of half of v where there is room for one; more slowly
 // without).
 template <typename T, typename Less>
-void sortOnTwoCores(std::vector<T>& v, Less less, std::size_t from = 65536) {
+void sortOnTwoCores(std::vector<T>& v, Less less, std::size_t from = kTwoCores.sort) {
   const std::size_t n = v.size();
   if (n >= from) {
     const auto middle = v.begin() + static_cast<std::ptrdiff_t>(n / 2);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "import/combine.h"
 #include "import/comparisons.h"
@@ -92,10 +93,8 @@ ImportResult importComparisons(const std::vector<InputText>& inputs, const Impor
   project.renamings = comparisons.names.renamings();
   project.alternatives = comparisons.names.names();
   project.pairs = combineJudgments(comparisons.judgments);
-  for (const Renaming& r : project.renamings)
-    if (!r.requested)
-      result.notes.push_back("the name " + quoteText(r.read) + " is written " + r.written +
-                             " (white space in names becomes '_')");
+  for (std::string& note : renamingNotes(project.renamings))
+    result.notes.push_back(std::move(note));
 
   std::ostringstream text;
   writeProject(project, text);

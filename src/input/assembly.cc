@@ -14,6 +14,11 @@ txtChoice::txtChoice(std::string path) : Choice(path), projectfile_(std::move(pa
 
 txtChoice::~txtChoice() = default;
 
+std::shared_ptr<Flow> txtChoice::loadFlowFromText(std::string text) {
+  given_text_ = std::move(text);
+  return loadFlow();
+}
+
 std::shared_ptr<Flow> txtChoice::loadFlow() {
   loadText();
 
@@ -23,7 +28,7 @@ std::shared_ptr<Flow> txtChoice::loadFlow() {
   // every statement, repeated ones too.
   choice::PairCount pairs = choice::countPairs(ratios_);
   if (!projaggmethod_.empty()) pairs.kept = pairs.visited;
-  choice::checkPairBudget(pairs, std::cout);
+  choice::checkPairBudget(pairs, libraryOut());
 
   // The file never sets an aggregation method, so a run takes the ratio
   // route; the direct route is there for callers that set one beforehand.
@@ -44,7 +49,7 @@ std::shared_ptr<Flow> txtChoice::loadFlow() {
   flow->loadEdges(nodes_, idxin_, idxout_, df_);
 
   if (projaggmethod_ == "undef") {
-    std::cout << " - 'undef' option is not yet implemented for choice.\n";
+    libraryOut() << " - 'undef' option is not yet implemented for choice.\n";
     choice::stopRun();
   }
 

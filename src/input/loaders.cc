@@ -17,6 +17,8 @@
 #include "base/show_mmap.h"
 #include "base/stop.h"
 #include "base/text_order.h"
+#include "base/two_core_thresholds.h"
+#include "input/keywords.h"
 #include "input/text.h"
 #include "model/display.h"
 
@@ -25,7 +27,7 @@ namespace choice {
 namespace {
 
 // Project texts from this size on are checked and loaded on two cores.
-constexpr std::size_t kTwoCoresFromBytes = std::size_t{1} << 20;
+constexpr std::size_t kTwoCoresFromBytes = kTwoCores.load_bytes;
 
 // Runs load, which adds ratio statements. When load fails (a stop handler
 // that throws), the statements it added are taken back: the project keeps
@@ -52,7 +54,13 @@ void txtChoice::loadText() {
   // ordering's arrays take its memory instead of more.
   RatioStatements more;  // loaded on a second core, behind ratios_
   {
-    const std::string text = readProjectFile();
+    std::string text;
+    if (given_text_) {
+      text = std::move(*given_text_);
+      given_text_.reset();
+    } else {
+      text = readProjectFile();
+    }
     const std::size_t second = text.size() >= kTwoCoresFromBytes ? secondPiece(text) : 0;
     if (second == 0 || !loadOnTwoCores(text, second, more)) {
       std::size_t count = 0;
@@ -138,14 +146,18 @@ bool txtChoice::loadOnTwoCores(std::string_view text, std::size_t second, RatioS
         keyValuePair(statement, keyvalue);
         if (!left) {
           std::pair<std::string_view, std::string_view> sides;
-          if (keyvalue.first == "ratio" && cutRatio(keyvalue.second, sides) == RatioFault::kNone)
+          // What the keyword table lets load out of turn: the collected
+          // statements (ratios) into more, and those that change nothing.
+          const KeywordLoad load = keywordLoad(keyvalue.first);
+          if (load == KeywordLoad::kCollected &&
+              cutRatio(keyvalue.second, sides) == RatioFault::kNone)
             more.add(sides.first, sides.second);
-          else if (keyvalue.first != "base")
+          else if (load != KeywordLoad::kNothing)
             left = true;
         }
         if (!left) {
           ++taken;
-        } else if (keyvalue.first == "ratio") {
+        } else if (keywordLoad(keyvalue.first) == KeywordLoad::kCollected) {
           taken = 0;
           throw Stop{};
         } else {
@@ -262,12 +274,14 @@ void txtChoice::loadStatement(const std::string& statement,
     keyloaded_["flownorm"] = true;
     loadFlownorm(value);
   } else if (key == "aggmethod") {
-    std::cout << "  Hmmmm?\n"
-              << "\n";
+    libraryOut() << "  Hmmmm?\n"
+                 << "\n";
     choice::stopRun();
   }
   // "base" is accepted and changes nothing.
 }
+
+std::vector<std::string> txtChoice::projectKeywords() { return keywordWords(); }
 
 bool txtChoice::isReservedWord(const std::string& word) {
   for (const std::string& keyword : keywords_)
@@ -277,9 +291,9 @@ bool txtChoice::isReservedWord(const std::string& word) {
 
 void txtChoice::testKeyWords(const std::pair<std::string, std::string>& keyvalue) {
   if (isReservedWord(keyvalue.first)) return;
-  std::cout << " The word '" << keyvalue.first << "' is not correct."
-            << "\n"
-            << " Should be one of:\n   " << sjoin(keywords_, ',') << "\n";
+  libraryOut() << " The word '" << keyvalue.first << "' is not correct."
+               << "\n"
+               << " Should be one of:\n   " << sjoin(keywords_, ',') << "\n";
   choice::stopRun();
 }
 
@@ -287,8 +301,8 @@ void txtChoice::setInterface(const std::string& value) { interface_ = value; }
 
 void txtChoice::setName(const std::string& value) {
   if (!keyloaded_["interface"]) {
-    std::cout << " Interface is not specified."
-              << "\n";
+    libraryOut() << " Interface is not specified."
+                 << "\n";
     choice::stopRun();
   }
   projectname_ = value;
@@ -296,8 +310,8 @@ void txtChoice::setName(const std::string& value) {
 
 void txtChoice::loadVertices(const std::string& value) {
   if (!keyloaded_["name"]) {
-    std::cout << "  Flow name is not loaded. "
-              << "\n";
+    libraryOut() << "  Flow name is not loaded. "
+                 << "\n";
     choice::stopRun();
   }
   addNodes(quorvelS(value).split(','));
@@ -311,10 +325,10 @@ void txtChoice::loadRatio(const std::string& value) {
 
 std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::string& value) {
   if (!keyloaded_["vertices"]) {
-    std::cout << "  Vertices are not loaded. "
-              << "\n"
-              << "    - previous line should end by ';'"
-              << "\n";
+    libraryOut() << "  Vertices are not loaded. "
+                 << "\n"
+                 << "    - previous line should end by ';'"
+                 << "\n";
     choice::stopRun();
   }
   std::pair<std::string_view, std::string_view> sides;
@@ -322,10 +336,10 @@ std::pair<std::string_view, std::string_view> txtChoice::ratioSides(const std::s
     case RatioFault::kNone:
       break;
     case RatioFault::kIncomplete:
-      std::cout << "  Ratio is not complete: '" << value << "'"
-                << "\n"
-                << "    - should read like 'A:B=2:1'"
-                << "\n";
+      libraryOut() << "  Ratio is not complete: '" << value << "'"
+                   << "\n"
+                   << "    - should read like 'A:B=2:1'"
+                   << "\n";
       choice::stopRun();
     case RatioFault::kSizes:
       // compareSize prints the message when the counts differ.
@@ -354,18 +368,18 @@ txtChoice::RatioFault txtChoice::cutRatio(const std::string& value,
 void txtChoice::compareSize(const std::string& left, const std::string& right) {
   // Counted as split(':') would cut them: "A:B:" has two names, "A::B" three.
   if (countPieces(left, ':') == countPieces(right, ':')) return;
-  std::cout << "\nDifferent size:\n"
-            << "  " << left << "\n"
-            << "  " << right << "\n\n";
+  libraryOut() << "\nDifferent size:\n"
+               << "  " << left << "\n"
+               << "  " << right << "\n\n";
   choice::stopRun();
 }
 
 void txtChoice::loadFlownorm(const std::string& value) {
   if (!keyloaded_["flownorm"]) {
-    std::cout << "  Flownorm is not loaded. "
-              << "\n"
-              << "    - previous line should end by ';'"
-              << "\n";
+    libraryOut() << "  Flownorm is not loaded. "
+                 << "\n"
+                 << "    - previous line should end by ';'"
+                 << "\n";
     choice::stopRun();
   }
   double norm = 0.0;
@@ -374,12 +388,12 @@ void txtChoice::loadFlownorm(const std::string& value) {
       projflownorm_ = norm;
       return;
     case NumberStatus::kNotANumber:
-      std::cout << "  Flownorm is not a number: '" << value << "'"
-                << "\n";
+      libraryOut() << "  Flownorm is not a number: '" << value << "'"
+                   << "\n";
       break;
     case NumberStatus::kOutOfRange:
-      std::cout << "  Flownorm is out of range: '" << value << "'"
-                << "\n";
+      libraryOut() << "  Flownorm is out of range: '" << value << "'"
+                   << "\n";
       break;
   }
   choice::stopRun();

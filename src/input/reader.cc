@@ -16,6 +16,8 @@
 #include "base/stop.h"
 #include "base/text_pieces.h"
 #include "base/whole_file.h"
+#include "base/word_count.h"
+#include "input/keywords.h"
 #include "input/text.h"
 #include "model/memory_budget.h"
 
@@ -41,7 +43,7 @@ std::string txtChoice::readProjectFile(std::uint64_t maxBytes) {
   // reading stopped before it could take that memory.
   if (file.outcome == ReadOutcome::kTooLarge) throw TextOverBudget();
   if (file.outcome != ReadOutcome::kRead) {
-    std::cout << "Problem opening file: " << projectfile_ << "\n\n";
+    libraryOut() << "Problem opening file: " << projectfile_ << "\n\n";
     choice::stopRun();
   }
   return std::move(file.text);
@@ -91,12 +93,12 @@ void txtChoice::scanText(std::string_view text, bool fileStart,
         firstLine = false;
         const std::size_t marker = cleaned.find(kMarker);
         if (marker == std::string::npos) {
-          std::cout << "interface is not specified."
-                    << "\n";
+          libraryOut() << "interface is not specified."
+                       << "\n";
           choice::stopRun();
         }
         if (marker != 0) {
-          std::cout << " The marker '#!' should begin the first line:\n   -" << cleaned << "\n";
+          libraryOut() << " The marker '#!' should begin the first line:\n   -" << cleaned << "\n";
           choice::stopRun();
         }
         cleaned.erase(0, 2);
@@ -132,7 +134,8 @@ txtChoice::LineFault txtChoice::lineFault(const std::string& statement) const {
   // Keywords are counted anywhere in the statement, values included, so a
   // vertex named "database" counts as the keyword "base". Occurrences do not
   // overlap: the search resumes after each match.
-  if (keywordCount_.count(statement, 2) > 1) return LineFault::kKeywords;
+  static const WordCount keywordCount{keywordWords()};
+  if (keywordCount.count(statement, 2) > 1) return LineFault::kKeywords;
 
   const std::size_t brace = statement.find('{');
   if (statement.rfind(':', brace) == std::string::npos) return LineFault::kColon;
@@ -150,19 +153,19 @@ void txtChoice::testLine(const std::string& statement, std::size_t number) {
         quorvelS(statement).checkParentheses();
       } catch (const char* message) {
         choice::flushBeforeError();
-        std::cerr << "\n"
-                  << message << " in"
-                  << "\n   line " << number << " -->  " << statement << "\n\n";
+        libraryErr() << "\n"
+                     << message << " in"
+                     << "\n   line " << number << " -->  " << statement << "\n\n";
       }
       break;
     case LineFault::kKeywords:
-      std::cout << " line:\n   " << statement << "\n"
-                << "   - missing ';' at the end of line.\n";
+      libraryOut() << " line:\n   " << statement << "\n"
+                   << "   - missing ';' at the end of line.\n";
       break;
     case LineFault::kColon: {
       const std::size_t brace = statement.find('{');
-      std::cout << " Missing  ':' after '" << statement.substr(0, brace) << "' in line:\n   -"
-                << statement << "\n";
+      libraryOut() << " Missing  ':' after '" << statement.substr(0, brace) << "' in line:\n   -"
+                   << statement << "\n";
       break;
     }
   }

@@ -25,7 +25,7 @@ bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 quorvelS::quorvelS(std::string text) : text_(std::move(text)) {}
 
-void quorvelS::print() const { std::cout << text_ << '\n'; }
+void quorvelS::print() const { libraryOut() << text_ << '\n'; }
 
 int quorvelS::countSubstring(const std::string& sub) const {
   if (sub.empty()) return 0;
@@ -90,8 +90,8 @@ void keyValuePair(const std::string& text, std::pair<std::string, std::string>& 
 
 std::tuple<std::string, std::string, double> quorvelS::makearc() const {
   auto fail = [this]() {
-    std::cout << "  invalid arc: " << text_ << "\n"
-              << "      should be: (A,B):3.5\n";
+    libraryOut() << "  invalid arc: " << text_ << "\n"
+                 << "      should be: (A,B):3.5\n";
     choice::stopRun();
   };
   std::vector<std::string> sides = quorvelS(text_).split(':');
@@ -173,8 +173,8 @@ std::pair<int, int> splitPosition(std::string s) {
 
 std::pair<double, double> string2range(std::string s) {
   auto fail = [&s]() {
-    std::cout << "  invalid range: " << s << "\n"
-              << "      should be: 2,5 or 2-5\n";
+    libraryOut() << "  invalid range: " << s << "\n"
+                 << "      should be: 2,5 or 2-5\n";
     choice::stopRun();
   };
   int separators = 0;

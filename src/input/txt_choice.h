@@ -7,12 +7,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "base/word_count.h"
 #include "model/choice.h"
 #include "model/ratio_statements.h"
 
@@ -26,6 +26,11 @@ class txtChoice : public Choice {
   // Reads, checks and loads the project file; returns the named, loaded and
   // (when asked) normalised flow. Ends the run on any input error.
   std::shared_ptr<Flow> loadFlow();
+  // The same with the project's text given instead of read from the path
+  // (which then only names the flow until the project names it), e.g.
+  //   choice::txtChoice project("inline");
+  //   auto flow = project.loadFlowFromText("#!\ninterface: {choice};\n...");
+  std::shared_ptr<Flow> loadFlowFromText(std::string text);
 
   // Reading (reader.cc). preloadText reads the project file and returns its
   // checked statements; any error prints its message and ends the run.
@@ -107,9 +112,9 @@ class txtChoice : public Choice {
   // done nothing, when no thread can be started.
   bool loadOnTwoCores(std::string_view text, std::size_t second, RatioStatements& more);
 
-  const std::vector<std::string> keywords_{"interface", "name",  "base",    "vertices",
-                                           "aggmethod", "ratio", "flownorm"};
-  const WordCount keywordCount_{keywords_};  // counts the keywords in a statement
+  // The project keywords, in the order in which the messages list them.
+  const std::vector<std::string> keywords_ = projectKeywords();
+  static std::vector<std::string> projectKeywords();
   std::string interface_;
   std::string projectname_;
   std::map<std::string, bool> keyloaded_;
@@ -117,6 +122,9 @@ class txtChoice : public Choice {
   double projflownorm_ = 0.0;
   RatioStatements ratios_;
   std::string projectfile_;
+  // The text loadFlowFromText was given, taken by loadText in place of the
+  // file's contents.
+  std::optional<std::string> given_text_;
 };
 
 }  // namespace choice

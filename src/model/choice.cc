@@ -43,13 +43,13 @@ void Choice::loadRatioEdges() {
     if (headPosition >= 0) {
       idxin_.push_back(headPosition);
     } else {
-      std::cout << "???\n";
+      libraryOut() << "???\n";
     }
     const int tail = position.find(pair.second);
     if (tail >= 0) {
       idxout_.push_back(tail);
     } else {
-      std::cout << "???\n";
+      libraryOut() << "???\n";
     }
     while (far != aggflow_.end() && far->first < pair) ++far;
     const bool farFlow = far != aggflow_.end() && !(pair < far->first);
@@ -60,8 +60,8 @@ void Choice::loadRatioEdges() {
 void Choice::testRatio(const std::vector<double>& values) {
   for (double x : values) {
     if (x == 0) {  // -0.0 too
-      std::cout << "\nRatio: " << values
-                << "has zero values. Do not know how to treat that situation.\n";
+      libraryOut() << "\nRatio: " << values
+                   << "has zero values. Do not know how to treat that situation.\n";
       choice::stopRun();
     }
   }

@@ -37,15 +37,15 @@ bool Flow::isCycleTransitive(const std::vector<std::pair<int, bool>>& cycle) {
 void Flow::testTransitivity() {
   ensureBasicCycles();
   if (!isLoaded("make")) {
-    std::cout << "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n";
+    libraryOut() << "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n";
     choice::stopRun();
   }
   if (flowHasNegativeValue()) {
     showEdgelist(false, 10);
-    std::cout << "Flow MUST be >= 0.\n";
+    libraryOut() << "Flow MUST be >= 0.\n";
     choice::stopRun();
   }
-  std::cout << "# testing flow transitivity --------------- \n";
+  libraryOut() << "# testing flow transitivity --------------- \n";
   bool ok = true;
   for (int n = 1; n <= ncomp_; ++n) {
     const auto chords = chords_.find(n);
@@ -55,30 +55,30 @@ void Flow::testTransitivity() {
       if (cycle == pathcycles_.end() || !isCycleTransitive(cycle->second)) ok = false;
     }
   }
-  std::cout << (ok ? "OK!\n" : "  Flow is not transitive. \n");
-  std::cout << "# end of testing flow transitivity ----------\n \n";
+  libraryOut() << (ok ? "OK!\n" : "  Flow is not transitive. \n");
+  libraryOut() << "# end of testing flow transitivity ----------\n \n";
 }
 
 void Flow::showFlowGainAlongBasicCycles() {
   ensureBasicCycles();
-  std::cout << "  Flow gain along basic cycles:\n";
+  libraryOut() << "  Flow gain along basic cycles:\n";
   for (int n = 1; n <= ncomp_; ++n) {
     const auto found = chords_.find(n);
     if (found == chords_.end()) continue;  // no arcs at all: no tree
-    std::cout << "  Comp. " << n << "\n";
+    libraryOut() << "  Comp. " << n << "\n";
     std::vector<int> chords = found->second;
     std::sort(chords.begin(), chords.end());
     for (int ch : chords) {
       const double gain = roundTo15(flowGainAlongCycle(ch, 0.0, false));
-      std::cout << "    - chord: " << ch << " Fgain: " << gain << "\n";
+      libraryOut() << "    - chord: " << ch << " Fgain: " << gain << "\n";
     }
   }
-  std::cout << "\n";
+  libraryOut() << "\n";
 }
 
 void Flow::makeCycleConsistent(int ch) {
   ensureBasicCycles();
-  std::cout << "Making cycle (chord " << ch << ") consistent.\n";
+  libraryOut() << "Making cycle (chord " << ch << ") consistent.\n";
   const double gain = flowGainAlongCycle(ch, 0.0, false);
   double delta = 0.0;
   if (roundTo15(std::fabs(gain)) != 0.0) {

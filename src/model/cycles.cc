@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/stop.h"
 #include "model/display.h"
 #include "model/flow.h"
 
@@ -219,26 +220,26 @@ std::string Flow::cycle2string(int ch) {
 
 void Flow::showCycles() {
   ensureBasicCycles();
-  std::cout << "# showing cycles: (chord -> cycle) --------\n";
-  std::cout << "(chord -> cycle ... node(edge)node )\n";
+  libraryOut() << "# showing cycles: (chord -> cycle) --------\n";
+  libraryOut() << "(chord -> cycle ... node(edge)node )\n";
   for (int n = 1; n <= ncomp_; ++n) {
     const auto found = chords_.find(n);
     if (found == chords_.end()) continue;
     std::vector<int> chords = found->second;
     std::sort(chords.begin(), chords.end());
     for (int ch : chords) {
-      std::cout << "   " << ch << " -> [" << sjoin(cycles_[ch], ',') << "] ... " << cycle2string(ch)
-                << "\n";
+      libraryOut() << "   " << ch << " -> [" << sjoin(cycles_[ch], ',') << "] ... "
+                   << cycle2string(ch) << "\n";
     }
   }
-  std::cout << "# end showing cycles ----------------------\n\n";
+  libraryOut() << "# end showing cycles ----------------------\n\n";
 }
 
 std::vector<int> Flow::pathFrom(int a, int b, std::map<int, int>& parent) {
-  std::cout << std::setw(3) << "Label_from:"
-            << ":\n";
+  libraryOut() << std::setw(3) << "Label_from:"
+               << ":\n";
   for (const auto& [key, value] : parent) {
-    std::cout << std::setw(8) << key << " -> " << value << "\n";
+    libraryOut() << std::setw(8) << key << " -> " << value << "\n";
   }
   // Follow the parent links from b until a (or a vertex without a parent).
   // At most one step per entry, so a parent map with a loop cannot hang.

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "base/helper_thread.h"
+#include "base/stop.h"
 #include "base/stream_format.h"
+#include "base/two_core_thresholds.h"
 #include "model/edgelist.h"
 
 namespace choice {
@@ -51,14 +53,14 @@ void formatPieces(const std::vector<T>& c, std::size_t from, std::size_t to, con
 
 // From this many elements on, a helper formats the second half of a list
 // into a text of its own while this thread writes the first.
-constexpr std::size_t kTwoCoresFrom = 65536;
+constexpr std::size_t kTwoCoresFrom = kTwoCores.list_print;
 
 // Writes the elements of c with sep after every one but the last, each
 // formatted by put, to standard output in large pieces.
 template <typename T, typename Put>
 void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
   const auto toOutput = [](const char* begin, const char* end) {
-    std::cout.write(begin, end - begin);
+    libraryOut().write(begin, end - begin);
     return true;
   };
   const std::size_t n = c.size();
@@ -87,7 +89,7 @@ void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
         std::string().swap(later);
         formatPieces(c, half, n, sep, put, toOutput);
       } else {
-        std::cout.write(later.data(), static_cast<std::streamsize>(later.size()));
+        libraryOut().write(later.data(), static_cast<std::streamsize>(later.size()));
       }
       return;
     }
@@ -98,17 +100,17 @@ void bulkPrint(const std::vector<T>& c, const char* sep, Put put) {
 }  // namespace
 
 void cprint(const std::vector<int>& c, const char* sep) {
-  if (!defaultFormat(std::cout)) return cprint<std::vector<int>>(c, sep);
-  std::cout << "{";
+  if (!defaultFormat(libraryOut())) return cprint<std::vector<int>>(c, sep);
+  libraryOut() << "{";
   bulkPrint(c, sep, [](int x, char* p) { return std::to_chars(p, p + 16, x).ptr; });
-  std::cout << "}";
+  libraryOut() << "}";
 }
 
 void cprint(const std::vector<double>& c, const char* sep) {
-  if (!defaultFormat(std::cout)) return cprint<std::vector<double>>(c, sep);
-  std::cout << "{";
+  if (!defaultFormat(libraryOut())) return cprint<std::vector<double>>(c, sep);
+  libraryOut() << "{";
   bulkPrint(c, sep, [](double x, char* p) { return putGeneral(x, p); });
-  std::cout << "}";
+  libraryOut() << "}";
 }
 
 std::string sjoin(const std::vector<std::string>& c, char sep) {
@@ -137,12 +139,12 @@ namespace {
 // each; no line end after the flows.
 void printArcArrays(const std::vector<int>& heads, const std::vector<int>& tails,
                     const std::vector<double>& flows, int w) {
-  std::cout << std::setw(w) << "    idxin: ";
+  libraryOut() << std::setw(w) << "    idxin: ";
   cprint(heads, ",");
-  std::cout << " (size: " << heads.size() << ")\n";
-  std::cout << std::setw(w) << "   idxout: ";
+  libraryOut() << " (size: " << heads.size() << ")\n";
+  libraryOut() << std::setw(w) << "   idxout: ";
   cprint(tails, ",");
-  std::cout << "\n" << std::setw(w) << "       df: ";
+  libraryOut() << "\n" << std::setw(w) << "       df: ";
   cprint(flows, ",");
 }
 
@@ -151,25 +153,25 @@ void printArcArrays(const std::vector<int>& heads, const std::vector<int>& tails
 void Edgelist::showEdgelist(bool source, int w) {
   makePositive();
   const std::vector<double>& values = source ? df_source_ : df_;
-  std::cout << std::setw(w + 6) << "  Showing edgelist: (" << name_ << "): \n";
+  libraryOut() << std::setw(w + 6) << "  Showing edgelist: (" << name_ << "): \n";
   if (!nodes_.empty()) {
-    std::cout << std::setw(w) << "    names: "
-              << "{" << sjoin(nodes_, ',') << "}"
-              << " (size: " << nodes_.size() << ")\n";
+    libraryOut() << std::setw(w) << "    names: "
+                 << "{" << sjoin(nodes_, ',') << "}"
+                 << " (size: " << nodes_.size() << ")\n";
   }
   if (nnum_ != 0) {
     printArcArrays(idxin_, idxout_, values, w);
   } else {
-    std::cout << std::setw(w) << "    edges: {}";
+    libraryOut() << std::setw(w) << "    edges: {}";
   }
-  std::cout << "\n\n";
+  libraryOut() << "\n\n";
 }
 
 void Edgelist::showEdges(bool source, int w) {
   const std::vector<double> values = source ? df_source_ : df_;
-  std::cout << std::setw(w + 6) << "  Showing edges: (" << name_ << ")\n";
+  libraryOut() << std::setw(w + 6) << "  Showing edges: (" << name_ << ")\n";
   printArcArrays(idxin_, idxout_, values, w);
-  std::cout << "\n";
+  libraryOut() << "\n";
 }
 
 }  // namespace choice

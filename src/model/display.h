@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
+
 namespace choice {
 
 // Writes "{", the elements separated by sep, "}" to standard output.
 template <typename Container>
 void cprint(const Container& c, const char* sep) {
-  std::cout << "{";
+  libraryOut() << "{";
   bool first = true;
   for (const auto& x : c) {
-    if (!first) std::cout << sep;
-    std::cout << x;
+    if (!first) libraryOut() << sep;
+    libraryOut() << x;
     first = false;
   }
-  std::cout << "}";
+  libraryOut() << "}";
 }
 
 // The elements in iteration order with sep between neighbours.

@@ -117,19 +117,19 @@ void Edgelist::makePositive() {
 void Edgelist::checkName() {
   if (!name_.empty()) return;
   choice::flushBeforeError();
-  std::cerr << "\n  Error! Edgelist name is undefined .... exiting\n\n";
+  libraryErr() << "\n  Error! Edgelist name is undefined .... exiting\n\n";
   choice::stopRun();
 }
 
 void Edgelist::checkNodes() {
   if (!nodes_.empty()) return;
-  std::cout << "  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n";
+  libraryOut() << "  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n";
   choice::stopRun();
 }
 
 void Edgelist::checkSize() {
   if (idxin_.size() == idxout_.size() && idxout_.size() == df_.size()) return;
-  std::cout << "\nError! Wrong edge size. \n";
+  libraryOut() << "\nError! Wrong edge size. \n";
   showEdges(false, 10);
   choice::stopRun();
 }
@@ -138,8 +138,8 @@ void Edgelist::checkLoops() {
   const std::size_t n = std::min(idxin_.size(), idxout_.size());
   for (std::size_t i = 0; i < n; ++i) {
     if (idxin_[i] == idxout_[i]) {
-      std::cout << "  Loops are not allowed.\n"
-                << "  " << idxout_[i] << " -> " << idxin_[i] << "\n";
+      libraryOut() << "  Loops are not allowed.\n"
+                   << "  " << idxout_[i] << " -> " << idxin_[i] << "\n";
       choice::stopRun();
     }
   }
@@ -149,9 +149,9 @@ void Edgelist::checkIdxs() {
   // Compared as unsigned 64-bit numbers, so a negative index fails too and
   // prints as its unsigned value.
   auto report = [this](const char* label, int v, std::size_t pos) {
-    std::cout << " \nInput error. Index to big! Should be less then " << nnum_ << "\n"
-              << label << static_cast<std::uint64_t>(static_cast<std::int64_t>(v))
-              << " at position " << pos << ".\n\n";
+    libraryOut() << " \nInput error. Index to big! Should be less then " << nnum_ << "\n"
+                 << label << static_cast<std::uint64_t>(static_cast<std::int64_t>(v))
+                 << " at position " << pos << ".\n\n";
     choice::stopRun();
   };
   for (std::size_t i = 0; i < idxin_.size(); ++i)

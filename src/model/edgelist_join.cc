@@ -8,7 +8,7 @@ namespace choice {
 
 void Edgelist::join(std::shared_ptr<Edgelist> other) {
   if (name_.empty()) {
-    std::cout << "\n Edgelist has no name\n";
+    libraryOut() << "\n Edgelist has no name\n";
     choice::stopRun();
   }
   // Without names of its own the list takes over the other's numbering;

@@ -12,6 +12,7 @@
 
 #include "base/helper_thread.h"
 #include "base/stop.h"
+#include "base/two_core_thresholds.h"
 #include "model/display.h"
 #include "model/edgelist.h"
 
@@ -134,7 +135,7 @@ void mergeKeys(const FiledArcs& arcs, long long from, long long to, bool average
 // merges the others, and the helper's arcs come first.
 void mergeAllKeys(const FiledArcs& arcs, bool average, std::vector<int>& heads,
                   std::vector<int>& tails, std::vector<double>& flows) {
-  constexpr std::size_t kTwoCoresFrom = 65536;
+  constexpr std::size_t kTwoCoresFrom = kTwoCores.arc_merge;
   const std::size_t n = arcs.keys.size();
   const long long all = std::numeric_limits<long long>::max();
   if (n >= kTwoCoresFrom && arcs.hi - arcs.lo + 1 <= static_cast<long long>(n)) {
@@ -218,8 +219,8 @@ void Edgelist::aggregate() {
   bool known = false;
   for (const auto& m : aggmethods_) known = known || (m == aggmethod_);
   if (!known) {
-    std::cout << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod_ << "'\n"
-              << "  Aggregation method should be: " << aggmethods_ << "\n\n";
+    libraryOut() << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod_ << "'\n"
+                 << "  Aggregation method should be: " << aggmethods_ << "\n\n";
     choice::stopRun();
   }
 
@@ -286,8 +287,8 @@ void Edgelist::multiply(double x) {
 void Edgelist::logFlow() {
   for (double x : df_) {
     if (x == 0) {
-      std::cout << " Can't take logarithm! Flow has zero values:\n"
-                << "   - flowvalues = " << df_;
+      libraryOut() << " Can't take logarithm! Flow has zero values:\n"
+                   << "   - flowvalues = " << df_;
       choice::stopRun();
     }
   }

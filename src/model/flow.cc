@@ -37,11 +37,11 @@ void Flow::reloadEdges() {
 
 void Flow::testInput() {
   if (getName().empty()) {
-    std::cout << "\nInput error!  name is nor settled.\n\n";
+    libraryOut() << "\nInput error!  name is nor settled.\n\n";
     choice::stopRun();
   }
   if (nnum_ == 0 || enum_ == 0) {
-    std::cout << "  Load error ";
+    libraryOut() << "  Load error ";
     choice::stopRun();
   }
 }

@@ -11,10 +11,10 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
   std::string name = getName();
   if (flowloaded_["edges"]) {
     if (nodes_ != other->nodes_) {
-      std::cout << " Vertex names error!\n \n";
-      std::cout << name << ": " << sjoin(nodes_, ',') << "\n";
-      std::cout << other->getName() << ": " << sjoin(other->nodes_, ',') << "\n";
-      std::cout << "\n";
+      libraryOut() << " Vertex names error!\n \n";
+      libraryOut() << name << ": " << sjoin(nodes_, ',') << "\n";
+      libraryOut() << other->getName() << ": " << sjoin(other->nodes_, ',') << "\n";
+      libraryOut() << "\n";
       choice::stopRun();
     }
     // Copies first: other may be this flow.

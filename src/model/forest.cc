@@ -211,7 +211,7 @@ class ScanList {
 
 void Flow::setSpanningForest() {
   if (!flowloaded_["topology"]) {
-    std::cout << "\n    Input Error! Flow topology is missing ...\n\n";
+    libraryOut() << "\n    Input Error! Flow topology is missing ...\n\n";
     choice::stopRun();
   }
   // Every tree takes its arcs from the list 0, 1, ..., enum_ - 1 in turn.
@@ -302,18 +302,18 @@ std::map<int, std::set<int>> Flow::getSTneighbors(const std::vector<int>& edges)
 
 void Flow::showSpanningForest() {
   fillTrees();
-  std::cout << "# showing spanning forest: ---------------\n";
+  libraryOut() << "# showing spanning forest: ---------------\n";
   for (const auto& [n, tree] : trees_) {
-    std::cout << "  Component: " << n << " (Spanning tree)\n";
-    std::cout << "    chords: [" << sjoin(chords_[n], ',') << "]\n";
-    std::cout << "    Nodes:  {" << sjoin(tree->vertices_, ',') << "}\n";
-    std::cout << "    Edges:  tail --(edge)--> head\n";
+    libraryOut() << "  Component: " << n << " (Spanning tree)\n";
+    libraryOut() << "    chords: [" << sjoin(chords_[n], ',') << "]\n";
+    libraryOut() << "    Nodes:  {" << sjoin(tree->vertices_, ',') << "}\n";
+    libraryOut() << "    Edges:  tail --(edge)--> head\n";
     for (int e : tree->edges_) {
-      std::cout << "      " << tree->edgetail_[e] << " --(" << e << ")--> " << tree->edgehead_[e]
-                << "\n";
+      libraryOut() << "      " << tree->edgetail_[e] << " --(" << e << ")--> " << tree->edgehead_[e]
+                   << "\n";
     }
   }
-  std::cout << "# end of spanning forest -----------------\n\n";
+  libraryOut() << "# end of spanning forest -----------------\n\n";
 }
 
 }  // namespace choice

@@ -20,6 +20,7 @@
 #include "base/show_mmap.h"
 #include "base/stop.h"
 #include "base/text_pieces.h"
+#include "base/two_core_thresholds.h"
 #include "model/display.h"
 #include "model/pair_ratios.h"
 
@@ -57,19 +58,19 @@ void ratioNumbers(std::string_view names, std::string_view numbers, std::vector<
   std::string_view item;
   const NumberStatus status = readNumbers(numbers, values, item);
   if (status != NumberStatus::kOk) {
-    std::cout << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
-                                                      : "  Ratio value is out of range: '")
-              << item << "'"
-              << "\n"
-              << "    - in ratio '" << names << "=" << numbers << "'"
-              << "\n";
+    libraryOut() << (status == NumberStatus::kNotANumber ? "  Ratio value is not a number: '"
+                                                         : "  Ratio value is out of range: '")
+                 << item << "'"
+                 << "\n"
+                 << "    - in ratio '" << names << "=" << numbers << "'"
+                 << "\n";
     choice::stopRun();
   }
 }
 
 // From this many statements on, the second half of them is read on a second
 // core while this one reads the first.
-constexpr std::size_t kTwoCoresFrom = 32768;
+constexpr std::size_t kTwoCoresFrom = kTwoCores.ratio_reading;
 
 // Hands the statements from, from + 1, ... before to to pairs in their
 // order, its numbers read and tested first, so that a bad number ends the
@@ -183,7 +184,7 @@ void Choice::aggregateRatio(const RatioStatements& statements) {
   // from the pairs already in aggratio_, and then written back, in order.
   PairRatios pairs(logbase_);
   aggregateStatements(*this, statements, logbase_, pairs);
-  std::cout << '\n';
+  libraryOut() << '\n';
   const std::vector<std::string_view>& names = pairs.names();
   std::map<std::pair<std::string, std::string>, double> ratios;
   std::map<std::pair<std::string, std::string>, double> flows;
@@ -200,7 +201,7 @@ void Choice::aggregateRatio(const RatioStatements& statements) {
 void Choice::aggregateRatioEdges(const RatioStatements& statements) {
   PairRatios pairs(logbase_);
   aggregateStatements(*this, statements, logbase_, pairs);
-  std::cout << '\n';
+  libraryOut() << '\n';
 
   // What loadRatioEdges does with the map, pair by pair in the same order,
   // with the vertex position of every name found once rather than per arc.
@@ -216,19 +217,19 @@ void Choice::aggregateRatioEdges(const RatioStatements& statements) {
     if (position[a] >= 0) {
       idxin_.push_back(position[a]);
     } else {
-      std::cout << "???\n";
+      libraryOut() << "???\n";
     }
     if (position[b] >= 0) {
       idxout_.push_back(position[b]);
     } else {
-      std::cout << "???\n";
+      libraryOut() << "???\n";
     }
     df_.push_back(flow != nullptr ? *flow : std::log(ratio) / lnbase);
   });
 }
 
 void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
-  std::cout << "\n";
+  libraryOut() << "\n";
   showTextGroups(statements, "show input", 0, 2);
 
   const NameIndex position(nodes_);
@@ -236,10 +237,10 @@ void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
                                 std::string_view right) {
     const int p = position.find(name);
     if (p < 0) {
-      std::cout << "  Vertex '" << name << "' is not among the vertices."
-                << "\n"
-                << "    - in ratio '" << left << "=" << right << "'"
-                << "\n";
+      libraryOut() << "  Vertex '" << name << "' is not among the vertices."
+                   << "\n"
+                   << "    - in ratio '" << left << "=" << right << "'"
+                   << "\n";
       choice::stopRun();
     }
     return p;
@@ -254,7 +255,7 @@ void Choice::loadAvoidingRatioAggregation(const RatioStatements& statements) {
     splitViews(left, ':', views);
     const std::vector<std::string> names(views.begin(), views.end());
     ratioNumbers(left, right, numbers);
-    std::cout << names << numbers;
+    libraryOut() << names << numbers;
     testRatio(numbers);
     const std::size_t n = names.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -8,14 +8,14 @@
 #include "base/helper_thread.h"
 #include "base/huge_pages.h"
 #include "base/text_order.h"
+#include "base/two_core_thresholds.h"
 
 namespace choice {
 
 namespace {
 
-// Fewer statements are sorted on one core: starting a thread costs about as
-// much as sorting a few thousand.
-constexpr std::size_t kTwoCoresFrom = std::size_t{1} << 15;
+// Fewer statements are sorted on one core.
+constexpr std::size_t kTwoCoresFrom = kTwoCores.statement_order;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "base/helper_thread.h"
 #include "base/ordered_lookup.h"
 #include "base/stop.h"
+#include "base/two_core_thresholds.h"
 #include "model/display.h"
 #include "model/flow.h"
 
@@ -22,9 +23,9 @@ namespace choice {
 
 void Flow::setTopology() {
   if (!flowloaded_["edges"]) {
-    std::cout << "\n   Input Error! Edges are not loaded.\n";
+    libraryOut() << "\n   Input Error! Edges are not loaded.\n";
     if (flowloaded_["join"]) {
-      std::cout << "   May be you should reload edgelist after \"joinEdges()\".\n\n";
+      libraryOut() << "   May be you should reload edgelist after \"joinEdges()\".\n\n";
     }
     choice::stopRun();
   }
@@ -88,7 +89,7 @@ void Flow::setTopology() {
       has_arc[t] = 1;
     }
   };
-  constexpr std::uint64_t kTwoCoresFrom = 65536;
+  constexpr std::uint64_t kTwoCoresFrom = kTwoCores.topology;
   if (enum_ < kTwoCoresFrom || !onTwoCores(fillOutAndUndirected, fillInAndDivergences)) {
     fillOutAndUndirected();
     fillInAndDivergences();
@@ -190,13 +191,13 @@ bool Flow::isComplete(int c) {
 }
 
 void Flow::showComponents() {
-  std::cout << "  Showing components:\n";
+  libraryOut() << "  Showing components:\n";
   for (int n = 1; n <= ncomp_; ++n) {
     const auto comp = components_.find(n);
     if (comp == components_.end()) continue;
-    std::cout << "    " << n << " -> {" << sjoin(comp->second, ',') << "}\n";
+    libraryOut() << "    " << n << " -> {" << sjoin(comp->second, ',') << "}\n";
   }
-  std::cout << "    isolated_vertices: {" << sjoin(isolated_, ',') << "}\n\n";
+  libraryOut() << "    isolated_vertices: {" << sjoin(isolated_, ',') << "}\n\n";
 }
 
 }  // namespace choice

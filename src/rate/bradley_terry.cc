@@ -296,6 +296,9 @@ BradleyTerryFit fitBradleyTerry(const ContestSet& set, const ContestGraph& graph
   }
 
   double objective = fitObjective(set, s, eta, options);
+  // One solver per component, built at the first step and given the new
+  // weights at each later one (the pairs, and so the pattern, stay).
+  std::vector<std::unique_ptr<ShiftedLaplace>> solvers(components);
   for (int step = 0;; ++step) {
     const Gradient g = gradientAt(set, s, eta, options);
     fit.gradient_max = g.max;
@@ -317,7 +320,15 @@ BradleyTerryFit fitBradleyTerry(const ContestSet& set, const ContestGraph& graph
     for (int k = 0; k < components; ++k) {
       const std::vector<int>& members = graph.components.members[k];
       const int nk = static_cast<int>(members.size());
-      ShiftedLaplace solver(nk, h.edges[k], h.shift[k]);
+      if (!solvers[k]) {
+        solvers[k] = std::make_unique<ShiftedLaplace>(nk, h.edges[k], h.shift[k]);
+        // Newton's step needs fewer digits than the intervals; the gradient
+        // bound, not the solve, decides when the fit is done.
+        solvers[k]->setTolerance(1e-10);
+      } else {
+        solvers[k]->update(h.edges[k], h.shift[k]);
+      }
+      ShiftedLaplace& solver = *solvers[k];
       Eigen::VectorXd gk(nk);
       for (int j = 0; j < nk; ++j) gk(j) = g.s(members[j]);
       const Eigen::VectorXd v = solver.solve(gk);

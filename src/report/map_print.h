@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/stop.h"
 #include "base/stream_format.h"
 #include "base/two_core_sort.h"
 
@@ -52,7 +53,7 @@ void showMap(std::ostream& out, const Entries& m, const std::string& title, int 
 
 template <typename K, typename V>
 void showMap(const std::map<K, V>& m, std::string title, int tw, int kw) {
-  showMap(std::cout, m, title, tw, kw);
+  showMap(libraryOut(), m, title, tw, kw);
 }
 
 // As showMap, but the title gets " (sorted):" and the entries come largest
@@ -79,7 +80,7 @@ void showSortedMap(std::ostream& out, const Entries& m, const std::string& title
 
 template <typename K, typename V>
 void showSortedMap(std::map<K, V> m, std::string title, int tw, int kw) {
-  showSortedMap(std::cout, m, title, tw, kw);
+  showSortedMap(libraryOut(), m, title, tw, kw);
 }
 
 // Maps the values of m affinely so that the smallest becomes range.first and

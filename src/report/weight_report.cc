@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
 #include "model/flow.h"
 #include "report/component_report.h"
 #include "report/map_print.h"
@@ -31,7 +32,7 @@ std::map<int, std::map<std::string, double>> indexLabels(
 }  // namespace
 
 void Flow::printWeight(std::string title, bool sort, bool /*flag*/, int a, int b) {
-  printWeight(std::cout, title, sort, a, b);
+  printWeight(libraryOut(), title, sort, a, b);
 }
 
 void Flow::printWeight(std::ostream& out, const std::string& title, bool sort, int a, int b) {
@@ -42,7 +43,7 @@ void Flow::printWeight(std::ostream& out, const std::string& title, bool sort, i
 }
 
 void Flow::printPotential(std::string title, bool sort, bool /*flag*/, int a, int b) {
-  printPotential(std::cout, title, sort, a, b);
+  printPotential(libraryOut(), title, sort, a, b);
 }
 
 void Flow::printPotential(std::ostream& out, const std::string& title, bool sort, int a, int b) {
@@ -57,13 +58,13 @@ void Flow::printPotential(std::ostream& out, const std::string& title, bool sort
   out << '\n';
 }
 
-void Flow::printInconsistency(int c, int w) { printInconsistency(std::cout, c, w); }
+void Flow::printInconsistency(int c, int w) { printInconsistency(libraryOut(), c, w); }
 
 void Flow::printInconsistency(std::ostream& out, int c, int w) {
   writeInconsistency(out, inc_idx_[c], componentSize(c), w, inc_unit_);
 }
 
-void Flow::showInconsistency() { showInconsistency(std::cout); }
+void Flow::showInconsistency() { showInconsistency(libraryOut()); }
 
 void Flow::showInconsistency(std::ostream& out) {
   out << std::setw(8) << "inc:"
@@ -72,7 +73,7 @@ void Flow::showInconsistency(std::ostream& out) {
     out << std::setw(8) << entry.first << " -> " << entry.second << "\n";
 }
 
-void Flow::printVertices() { printVertices(std::cout); }
+void Flow::printVertices() { printVertices(libraryOut()); }
 
 void Flow::printVertices(std::ostream& out) {
   for (const std::string& name : nodes_) out << nodeidx_[name] << "." << name << ", ";

@@ -12,15 +12,15 @@ namespace choice {
 
 void Flow::solve(bool laplace) {
   if (!flowloaded_["topology"]) {
-    std::cout << "No topology ... \n";
+    libraryOut() << "No topology ... \n";
     choice::stopRun();
   }
   setComponentViews();
   for (int c = 1; c <= ncomp_; ++c) {
     const std::set<int>& vertices = components_[c];
     if (vertices.size() == 1) {
-      std::cout << " Component_" << c << " is isolated: "
-                << "{" << sjoin(vertices, ',') << "}\n";
+      libraryOut() << " Component_" << c << " is isolated: "
+                   << "{" << sjoin(vertices, ',') << "}\n";
     } else if (isComplete(c)) {
       solve_complete(c);
     } else if (laplace) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "solve/component_solve.h"
+#include "solve/dense_limit.h"
 
 namespace choice {
 namespace {

@@ -10,6 +10,8 @@
 #include <Eigen/SparseCholesky>
 
 #include "base/helper_thread.h"
+#include "base/two_core_thresholds.h"
+#include "solve/dense_limit.h"
 
 namespace choice {
 class SymmetricProduct;
@@ -65,7 +67,7 @@ class SymmetricProduct : public Eigen::EigenBase<SymmetricProduct> {
       }
     };
     const Eigen::Index n = a_.cols();
-    constexpr Eigen::Index kTwoCoresFrom = Eigen::Index{1} << 17;  // nonzeros
+    constexpr Eigen::Index kTwoCoresFrom = kTwoCores.sparse_product;  // nonzeros
     if (a_.nonZeros() < kTwoCoresFrom ||
         !onTwoCores([&] { entries(0, n / 2); }, [&] { entries(n / 2, n); }))
       entries(0, n);

@@ -39,11 +39,6 @@ namespace choice {
 // near 1 ms per 100 vertices; below 200 both are about equally fast.
 constexpr int kDenseLaplaceMaxVertices = 200;
 
-// The limit in force (kDenseLaplaceMaxVertices unless changed); tests and the
-// benchmark move it to send a component to either solver.
-int denseLaplaceLimit();
-void setDenseLaplaceLimit(int n);
-
 // kDense: the dense LDLT of the whole Laplacian (small components); the
 // others solve the grounded system as described above.
 enum class LaplaceMethod { kDense, kDirect, kConjugateGradient, kIncompleteCholesky };

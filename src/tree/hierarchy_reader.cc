@@ -150,7 +150,7 @@ Hierarchy Reader::read(std::string_view text) {
   } catch (const YAML::Exception& e) {
     const TreePlace place = e.mark.is_null() ? TreePlace{file_, 0, 0}
                                              : TreePlace{file_, e.mark.line + 1, e.mark.column + 1};
-    throw TreeError(place, "the file is not valid YAML: " + e.msg);
+    throw TreeError(place, "the file is not valid YAML (nor JSON): " + e.msg);
   }
   if (!root.IsMap())
     throw TreeError(at(root).line > 0 ? at(root) : TreePlace{file_, 1, 1},

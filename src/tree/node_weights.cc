@@ -48,7 +48,10 @@ std::vector<NodePair> multiplyStatements(const TreeNode& node) {
     if (forward[k] > 0.0) flow += std::log2(forward[k]);
     if (backward[k] > 0.0) flow -= std::log2(backward[k]);
     pairs[k].log2Ratio = flow;
-    pairs[k].ratio = std::exp2(flow);
+    // The ratio itself from the products (5:1 stays 5, where 2^log2(5) is
+    // 4.999999999999999).
+    pairs[k].ratio =
+        (forward[k] > 0.0 ? forward[k] : 1.0) / (backward[k] > 0.0 ? backward[k] : 1.0);
   }
   return pairs;
 }
@@ -61,7 +64,7 @@ std::vector<NodePair> combineJudges(const TreeNode& node) {
     judgments.push_back({j.judge, j.first, j.second, j.numerator, j.denominator});
   std::vector<NodePair> pairs;
   for (const PairRatio& r : combineJudgments(judgments))
-    pairs.push_back({r.first, r.second, std::exp2(r.log2Ratio), r.log2Ratio, r.judges});
+    pairs.push_back({r.first, r.second, r.numerator / r.denominator, r.log2Ratio, r.judges});
   return pairs;
 }
 
@@ -107,8 +110,8 @@ Eigen::MatrixXd reciprocalMatrix(int children, const std::vector<NodePair>& pair
   Eigen::MatrixXd a = Eigen::MatrixXd::Zero(children, children);
   for (int i = 0; i < children; ++i) a(i, i) = 1.0;
   for (const NodePair& p : pairs) {
-    a(p.a, p.b) = std::exp2(p.log2Ratio);
-    a(p.b, p.a) = std::exp2(-p.log2Ratio);
+    a(p.a, p.b) = p.ratio;
+    a(p.b, p.a) = 1.0 / p.ratio;
   }
   return a;
 }

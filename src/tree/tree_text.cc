@@ -216,8 +216,11 @@ void writeSensitivity(std::ostream& out, const Hierarchy& h, const TreeAnalysis&
 
 void writeTreeReport(std::ostream& out, const Hierarchy& h, const TreeAnalysis& a, int top) {
   out << "Goal: " << h.nodes[0].name << "\n";
-  out << h.alternatives.size() << " alternatives, " << h.nodes.size() - 1 << " criteria in "
-      << h.depth() << (h.depth() == 1 ? " level" : " levels") << "\n\n";
+  if (h.nodes.size() == 1)
+    out << h.alternatives.size() << " alternatives compared under the goal itself\n\n";
+  else
+    out << h.alternatives.size() << " alternatives, " << h.nodes.size() - 1 << " criteria in "
+        << h.depth() << (h.depth() == 1 ? " level" : " levels") << "\n\n";
   writeTree(out, h, a, top);
   writeConsistency(out, h, a);
   writeRanking(out, h, a, top);

@@ -129,6 +129,8 @@ test("a judgment inside a node moved, the node solved again", async () => {
   const changed = path.join(work, "garden-changed.yaml");
   fs.writeFileSync(changed, text.replace("Rail yard:School field = 3:1", "Rail yard:School field = 1:2"));
   sameWeights(shown, byName(treeJson(changed)), "changed");
+  if (process.env.CHOICE_SHOT_DIR)
+    await page.screenshot({ path: path.join(process.env.CHOICE_SHOT_DIR, "tree-live.png"), fullPage: true });
   await page.click('[data-action="reset"]');
   const again = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll("[data-alternative]")]
     .map((e) => [e.getAttribute("data-alternative"), { weight: Number(e.getAttribute("data-global-weight")),

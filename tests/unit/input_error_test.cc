@@ -1,8 +1,8 @@
 // The stop on bad input as a program linking the library sees it: inside an
 // InputErrorScope a refused project throws InputError carrying the message
 // exactly as `choice` prints it (the expected output of the end-to-end case
-// of the same file), and leaving the scope restores the streams and the
-// default handler.
+// of the same file); only the library's printing goes to the scope, and
+// leaving it restores the default handler.
 #include "base/stop.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "input/txt_choice.h"
+#include "unit/child_run.h"
 
 using namespace choice;
 
@@ -53,20 +54,41 @@ TEST(InputErrorScope, CarriesTheMessageTheProgramPrints) {
   }
 }
 
-TEST(InputErrorScope, RestoresTheStreamsAndTheHandler) {
+TEST(InputErrorScope, TakesTheLibrarysPrintingOnlyAndRestoresTheHandler) {
+  // Inside the scope the library's printing goes to the scope and the
+  // caller's own output to standard output; after it, the library prints on
+  // standard output again.
   std::ostringstream out;
   std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
   {
     InputErrorScope scope;
-    std::cout << "inside";
-    EXPECT_EQ(scope.captured(), "inside");
+    libraryOut() << "inside";
+    libraryErr() << " and on the error stream";
+    std::cout << "caller's own;";
+    EXPECT_EQ(scope.captured(), "inside and on the error stream");
     EXPECT_THROW(stopRun(), InputError);
   }
-  std::cout << "after";
+  libraryOut() << "after";
   std::cout.rdbuf(saved);
-  EXPECT_EQ(out.str(), "after");
+  EXPECT_EQ(out.str(), "caller's own;after");
   // The default handler is back: stopRun ends the process with status 0.
   EXPECT_EXIT(stopRun(), testing::ExitedWithCode(0), "");
+}
+
+TEST(InputErrorScope, ACallersOutputReachesStandardOutput) {
+  // In a child whose standard output is read: the caller's line is there,
+  // the library's message of a refused project is in the exception only.
+  const ChildResult r = runInChild([] {
+    try {
+      InputErrorScope scope;
+      std::cout << "before the load\n";
+      txtChoice project("/nonexistent/project.txt");
+      project.loadFlow();
+    } catch (const InputError& e) {
+      std::cout << "refused: " << e.what();
+    }
+  });
+  EXPECT_EQ(r.out, "before the load\nrefused: Problem opening file: /nonexistent/project.txt\n\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "model/component_view.h"
 #include "solve/component_solve.h"
+#include "solve/dense_limit.h"
 
 using namespace choice;
 

@@ -15,6 +15,7 @@
 #include <Eigen/Sparse>
 
 #include "solve/component_solve.h"
+#include "solve/dense_limit.h"
 #include "solve/laplace_solver.h"
 #include "solve/sparse_laplace.h"
 #include "unit/solve_probe.h"

@@ -201,6 +201,37 @@ TEST(Loaders, LoadAggmethod) {
   EXPECT_EQ(p.getProjaggmethod(), "average");
 }
 
+// A project given as text loads as the same text read from a file: the same
+// flow, and the same message where the text is refused.
+TEST(Loaders, TextLoadsAsTheFileDoes) {
+  const std::string path = ::testing::TempDir() + "text_project.txt";
+  const auto describe = [](Flow& flow) {
+    std::ostringstream s;
+    s << flow.getName() << '|';
+    for (const std::string& name : flow.getVnames()) s << name << ',';
+    for (std::size_t i = 0; i < flow.getdf().size(); ++i)
+      s << '|' << flow.getidxout()[i] << '>' << flow.getidxin()[i] << '=' << flow.getdf()[i];
+    return s.str();
+  };
+  for (const std::string& text :
+       {std::string(kHead) + "vertices: {A, B, C};\nratio: {A:B = 2:1};\nratio: {B:C = 3:1};\n",
+        std::string(kHead) + "vertices: {A, B};\nratio: {A:B:C = 2:1};\n"}) {
+    std::ofstream(path, std::ios::binary) << text;
+    const ChildResult fromFile = runInChild([&] {
+      txtChoice project(path);
+      std::cout << describe(*project.loadFlow());
+    });
+    const ChildResult fromText = runInChild([&] {
+      txtChoice project(path);
+      std::cout << describe(*project.loadFlowFromText(text));
+    });
+    EXPECT_EQ(fromText.status, fromFile.status) << text;
+    EXPECT_EQ(fromText.out, fromFile.out) << text;
+    EXPECT_NE(fromFile.out, "") << text;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(TwoCores, TheSecondPieceStartsAfterALineThatEndsAStatement) {
   static const struct {
     std::string text;
@@ -259,6 +290,9 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
       {"vertices: {e};\n",
        "vertices: {f};\nratio: {e:f = 1:3};\n"},  // a ratio after another keyword
       {"ratio: {e:f = 2:1};\n", "flownorm: {1};\nbase: {2};\n"},
+      // Every other keyword of the table in the second piece.
+      {"", "interface: {choice};\nratio: {e:f = 1:3};\n"},
+      {"", "name: {again};\n"},
       // Faults: the first in the file is reported, checks of all lines before any load.
       {"", "ratio: {a:b = 2:1}\n"},
       {"", "ratio: {a:b = 2}\n;"},

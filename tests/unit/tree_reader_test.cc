@@ -158,9 +158,12 @@ const Refusal kRefusals[] = {
      "h.yaml:1:7: the comparisons of 'G' do not connect 'C' with the other children (weights of "
      "separate groups cannot be compared): add comparisons that link them"},
     {"goal: G\nalternatives: [A, B]\ncompare: [A:B = 2:1\n",
-     "h.yaml:4:1: the file is not valid YAML: end of sequence flow not found"},
+     "h.yaml:4:1: the file is not valid YAML (nor JSON): end of sequence flow not found"},
     {"{\"goal\": \"G\",\n \"alternatives\": [\"A\", \"B\"],,\n \"compare\": []}\n",
      "h.yaml:2:29: a key is empty (a ',' too many?)"},
+    {"{\n  \"goal\": \"G\",\n  \"alternatives\": [\"A\", \"B\"],\n  \"compare\": [\"A:B = "
+     "2:1\"\n}\n",
+     "h.yaml:5:1: the file is not valid YAML (nor JSON): illegal flow end"},
     {"goal: G\nalternatives: [A, B]\ncomapre: [A:B = 2:1]\n",
      "h.yaml:3:1: unknown key 'comapre' (the file holds goal, alternatives, compare, judges, "
      "values, better, weights, matrix and criteria)"},
