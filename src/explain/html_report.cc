@@ -393,7 +393,7 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
   const double height = layout.height + 2 * kMargin;
   out << "<div class=\"figure\"><svg class=\"graph\" data-graph=\"" << c.component
       << "\" viewBox=\"0 0 " << px(width) << ' ' << px(height)
-      << "\" style=\"max-width:" << px(std::max(width, 240.0))
+      << "\" style=\"max-width:" << px(width)
       << "px\" role=\"img\" aria-label=\"Comparison graph of Comp_" << c.component
       << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (std::size_t k = 0; k < p.edges.size(); ++k) {
