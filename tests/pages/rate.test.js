@@ -87,7 +87,7 @@ test("the probability of any two players, at home and at a neutral venue", async
   const names = ["Ash", "Birch", "Cedar", "Elm", "Fir", "Hazel", "Larch", "Oak"];
   const file = league(names, 5);
   const html = path.join(work, "league.html");
-  execFileSync(bin, [...words, file, "--html", html], { stdio: "ignore" });
+  execFileSync(bin, [...words, path.basename(file), "--html", html], { stdio: "ignore", cwd: work });
   const doc = JSON.parse(execFileSync(bin, [...words, file, "--json", "-"], { encoding: "utf8" }));
   const { page, done } = await open(html);
   for (const [a, b] of [["Ash", "Oak"], ["Oak", "Ash"], ["Hazel", "Birch"], ["Fir", "Elm"]]) {
@@ -104,6 +104,8 @@ test("the probability of any two players, at home and at a neutral venue", async
     assert.ok(Math.abs(shown.p - pair.p_upper_wins) <= 1e-12, `${pair.upper} over ${pair.lower}`);
     assert.ok(shown.ci[0] < shown.p && shown.p < shown.ci[1]);
   }
+  if (process.env.CHOICE_SHOT_DIR)
+    await page.screenshot({ path: path.join(process.env.CHOICE_SHOT_DIR, "rate-page.png"), fullPage: true });
   // The top 20 table holds the same numbers, and the ratings table sorts.
   assert.strictEqual(await page.$$eval("table.probabilities tbody tr", (rows) => rows.length), names.length);
   await page.click("table.alternatives th:nth-child(2)");
