@@ -330,7 +330,10 @@ std::string askCsv(const RatingResult& result) {
 
 std::string predictionLine(const std::string& a, const std::string& b, const WinProbability& p) {
   char buffer[160];
-  std::snprintf(buffer, sizeof buffer, "%.6g [%.6g, %.6g]", p.p, p.low, p.high);
+  if (std::isnan(p.low))  // without intervals
+    std::snprintf(buffer, sizeof buffer, "%.6g", p.p);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.6g [%.6g, %.6g]", p.p, p.low, p.high);
   return "P(" + a + " beats " + b + ") = " + buffer;
 }
 
