@@ -18,17 +18,14 @@
 
 #include "explain/graph_layout.h"
 #include "explain/html_escape.h"
-#include "explain/number_text.h"
 #include "explain/page.h"
 #include "explain/page_scripts.h"
 #include "explain/utf8.h"
+#include "report/number_text.h"
 
 namespace choice {
 
 namespace {
-
-// x with `digits` significant digits, as the reports write numbers.
-std::string num(double x, int digits = 4) { return significantText(x, digits); }
 
 // A coordinate of the SVG, one decimal.
 std::string px(double x) {
@@ -37,16 +34,7 @@ std::string px(double x) {
   return buffer;
 }
 
-std::string degrees(double x) {
-  if (std::isnan(x)) return "n/a";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f&#176;", x);
-  return buffer;
-}
-
-std::string plural(long long count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+std::string degrees(double x) { return degreeText(x, "n/a", "&#176;"); }
 
 // The name, escaped, cut to `limit` characters (not bytes) with an ellipsis,
 // for labels inside the pictures; the full name stays in the element's title.
@@ -143,16 +131,16 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
     judgments += c.judgment_count;
   }
   out << "<header>\n<h1>" << escapeHtml(e.project) << "</h1>\n<p class=\"facts\">"
-      << plural(alternatives, "alternative", "alternatives") << " compared &#183; "
-      << plural(judgments, "judgment", "judgments") << " &#183; "
-      << plural(static_cast<long long>(e.components.size()), "component", "components")
+      << countText(alternatives, "alternative", "alternatives") << " compared &#183; "
+      << countText(judgments, "judgment", "judgments") << " &#183; "
+      << countText(static_cast<long long>(e.components.size()), "component", "components")
       << "</p>\n<ul class=\"verdicts\">\n";
   for (const ComponentExplanation& c : e.components) {
     const auto [kind, words] = reading(c);
-    out << "<li data-component=\"" << c.component << "\" data-index-deg=\"" << num(c.index_deg, 17)
-        << "\"><a href=\"#comp-" << c.component << "\">Comp_" << c.component
-        << "</a>: <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
-        << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
+    out << "<li data-component=\"" << c.component << "\" data-index-deg=\""
+        << significantText(c.index_deg, 17) << "\"><a href=\"#comp-" << c.component << "\">Comp_"
+        << c.component << "</a>: <span data-verdict=\"" << c.component << "\"><span class=\"badge "
+        << kind << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
   }
   out << "</ul>\n";
   if (!e.uncompared.empty()) {
@@ -162,7 +150,8 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
     out << ".</p>\n";
   }
   if (e.flownorm_scale != 1.0)
-    out << "<p class=\"note\">Flownorm multiplied every log2 ratio by " << num(e.flownorm_scale, 6)
+    out << "<p class=\"note\">Flownorm multiplied every log2 ratio by "
+        << significantText(e.flownorm_scale, 6)
         << ": weights are in those units, the judgments in the project's own.</p>\n";
   out << "<p class=\"source\">";
   if (!source.file.empty())
@@ -279,7 +268,7 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const double x = xOf(k * step);
     out << "<line class=\"grid\" x1=\"" << px(x) << "\" y1=\"" << kTop - 4 << "\" x2=\"" << px(x)
         << "\" y2=\"" << px(height - 8) << "\"/><text x=\"" << px(x) << "\" y=\"" << kTop - 8
-        << "\" text-anchor=\"middle\">" << num(k * step, 3) << "</text>";
+        << "\" text-anchor=\"middle\">" << significantText(k * step, 3) << "</text>";
   }
   out << "</g>\n";
   for (std::size_t i = 0; i < shown; ++i) {
@@ -287,10 +276,11 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const double y = kTop + kRow * static_cast<double>(i);
     const double mid = y + kRow / 2;
     out << "<g class=\"row\" data-alternative=\"" << escapeHtml(r.name) << "\" data-weight=\""
-        << num(r.weight, 17) << "\" data-rank=\"" << i + 1 << "\"><title>" << escapeHtml(r.name)
-        << ": weight " << num(r.weight, 6);
+        << significantText(r.weight, 17) << "\" data-rank=\"" << i + 1 << "\"><title>"
+        << escapeHtml(r.name) << ": weight " << significantText(r.weight, 6);
     if (std::isfinite(low[i]))
-      out << ", 95% interval [" << num(low[i]) << ", " << num(high[i]) << "]";
+      out << ", 95% interval [" << significantText(low[i]) << ", " << significantText(high[i])
+          << "]";
     out << "</title><text x=\"" << kLabel - 8 << "\" y=\"" << px(mid + 4)
         << "\" text-anchor=\"end\">" << label(r.name) << "</text><rect class=\"bar\" x=\"" << kLabel
         << "\" y=\"" << px(y + 5) << "\" width=\"" << px(xOf(r.weight) - kLabel) << "\" height=\""
@@ -304,8 +294,8 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
           << "\"/><line class=\"whisker\" x1=\"" << px(x1) << "\" y1=\"" << px(mid - 5)
           << "\" x2=\"" << px(x1) << "\" y2=\"" << px(mid + 5) << "\"/>";
     }
-    out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">" << num(r.weight)
-        << "</text></g>\n";
+    out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">"
+        << significantText(r.weight) << "</text></g>\n";
   }
   out << "</svg></div>\n";
   if (total > shown)
@@ -403,7 +393,7 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
   const double height = layout.height + 2 * kMargin;
   out << "<div class=\"figure\"><svg class=\"graph\" data-graph=\"" << c.component
       << "\" viewBox=\"0 0 " << px(width) << ' ' << px(height)
-      << "\" style=\"max-width:" << px(std::max(width, 240.0))
+      << "\" style=\"max-width:" << px(width)
       << "px\" role=\"img\" aria-label=\"Comparison graph of Comp_" << c.component
       << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (std::size_t k = 0; k < p.edges.size(); ++k) {
@@ -415,11 +405,12 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
         << px(kMargin + layout.y[a]) << "\" x2=\"" << px(kMargin + layout.x[b]) << "\" y2=\""
         << px(kMargin + layout.y[b]) << "\" stroke-width=\"" << px(1.0 + 5.0 * (1.0 - leverage))
         << "\"><title>" << escapeHtml(row.a) << " : " << escapeHtml(row.b) << " stated "
-        << num(row.stated);
+        << significantText(row.stated);
     if (row.unchecked)
       out << ", nothing checks it";
     else
-      out << ", others imply " << num(row.implied) << ", leverage " << num(row.leverage, 3);
+      out << ", others imply " << significantText(row.implied) << ", leverage "
+          << significantText(row.leverage, 3);
     out << "</title></line>\n";
   }
   for (std::size_t k = 0; k < p.nodes.size(); ++k) {
@@ -429,19 +420,20 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
     const double w = boxes[k].first - 4;
     const double h = boxes[k].second - 4;
     out << "<g class=\"node\" data-vertex=\"" << p.nodes[k] << "\"><title>" << p.nodes[k] + 1
-        << ". " << escapeHtml(r.name) << ", weight " << num(r.weight) << "</title><rect x=\""
-        << px(x - w / 2) << "\" y=\"" << px(y - h / 2) << "\" width=\"" << px(w) << "\" height=\""
-        << px(h) << "\" rx=\"9\" style=\"fill:" << nodeFill(r.weight / top_weight)
-        << "\"/><text x=\"" << px(x) << "\" y=\"" << px(y + 4) << "\" text-anchor=\"middle\">"
+        << ". " << escapeHtml(r.name) << ", weight " << significantText(r.weight)
+        << "</title><rect x=\"" << px(x - w / 2) << "\" y=\"" << px(y - h / 2) << "\" width=\""
+        << px(w) << "\" height=\"" << px(h)
+        << "\" rx=\"9\" style=\"fill:" << nodeFill(r.weight / top_weight) << "\"/><text x=\""
+        << px(x) << "\" y=\"" << px(y + 4) << "\" text-anchor=\"middle\">"
         << label(r.name, kLabelChars) << "</text></g>\n";
   }
   out << "</svg></div>\n";
   legend(out);
   if (p.partial) {
     out << "<p class=\"note\">Drawn: "
-        << plural(static_cast<long long>(p.nodes.size()), "alternative", "alternatives") << " of "
-        << c.ranking.size() << " and "
-        << plural(static_cast<long long>(p.edges.size()), "judgment", "judgments") << " of "
+        << countText(static_cast<long long>(p.nodes.size()), "alternative", "alternatives")
+        << " of " << c.ranking.size() << " and "
+        << countText(static_cast<long long>(p.edges.size()), "judgment", "judgments") << " of "
         << c.judgments.size();
     if (p.top > 0)
       out << ": the " << p.top
@@ -474,10 +466,10 @@ void staticJudgments(std::ostream& out, const ComponentExplanation& c, std::size
       for (std::size_t i = 0; i < shown; ++i) {
         const JudgmentRow& row = *checked[i];
         out << "<tr><td><span class=\"sw " << residualClass(row) << "\"></span>"
-            << escapeHtml(row.a) << " : " << escapeHtml(row.b) << "</td><td>" << num(row.stated)
-            << "</td><td>" << num(row.implied) << "</td><td data-sort=\""
-            << num(row.index_if_fixed_deg, 17) << "\">" << degrees(row.index_if_fixed_deg)
-            << "</td></tr>\n";
+            << escapeHtml(row.a) << " : " << escapeHtml(row.b) << "</td><td>"
+            << significantText(row.stated) << "</td><td>" << significantText(row.implied)
+            << "</td><td data-sort=\"" << significantText(row.index_if_fixed_deg, 17) << "\">"
+            << degrees(row.index_if_fixed_deg) << "</td></tr>\n";
       }
       out << "</tbody></table></div>\n";
       if (checked.size() > shown)
@@ -491,7 +483,7 @@ void staticJudgments(std::ostream& out, const ComponentExplanation& c, std::size
         << (unchecked.size() == 1 ? "this judgment" : "these judgments") << " (on no cycle): ";
     for (std::size_t i = 0; i < shown; ++i)
       out << (i == 0 ? "" : ", ") << escapeHtml(unchecked[i]->a) << " : "
-          << escapeHtml(unchecked[i]->b) << " stated " << num(unchecked[i]->stated);
+          << escapeHtml(unchecked[i]->b) << " stated " << significantText(unchecked[i]->stated);
     if (unchecked.size() > shown) out << " and " << unchecked.size() - shown << " more";
     out << ".</p>\n";
   }
@@ -501,11 +493,11 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
                bool recomputed) {
   const auto [kind, words] = reading(c);
   out << "<section class=\"component\" id=\"comp-" << c.component << "\" data-component=\""
-      << c.component << "\" data-index-deg=\"" << num(c.index_deg, 17) << "\">\n<h2>Comp_"
-      << c.component << "</h2>\n<p class=\"sub\">"
-      << plural(c.alternative_count, "alternative", "alternatives") << ", "
-      << plural(c.judgment_count, "judgment", "judgments") << ", "
-      << plural(c.cycles, "independent cycle", "independent cycles")
+      << c.component << "\" data-index-deg=\"" << significantText(c.index_deg, 17)
+      << "\">\n<h2>Comp_" << c.component << "</h2>\n<p class=\"sub\">"
+      << countText(c.alternative_count, "alternative", "alternatives") << ", "
+      << countText(c.judgment_count, "judgment", "judgments") << ", "
+      << countText(c.cycles, "independent cycle", "independent cycles")
       << " &#183; <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
       << "\">" << badgeText(kind) << "</span>" << words
       << "</span></p>\n<p class=\"sub\" data-measures=\"" << c.component << "\">";
@@ -514,14 +506,14 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
     if (std::isnan(c.saaty_cr))
       out << "n/a (tabulated for 3 to 10 alternatives)";
     else
-      out << num(c.saaty_cr, 3) << " (lambda_max " << num(c.lambda_max)
+      out << significantText(c.saaty_cr, 3) << " (lambda_max " << significantText(c.lambda_max)
           << "; acceptable below 0.10)";
-    out << ", geometric consistency index " << num(c.gci, 3) << " (acceptable below "
-        << num(c.gci_threshold, 2) << ").";
+    out << ", geometric consistency index " << significantText(c.gci, 3) << " (acceptable below "
+        << significantText(c.gci_threshold, 2) << ").";
   }
   out << "</p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
   if (c.cycles > 0 && std::isfinite(c.sigma_log2))
-    out << "Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << ".";
+    out << "Noise of one judgment: a factor of " << significantText(std::exp2(c.sigma_log2)) << ".";
   out << "</p>\n";
   if (c.sketched)
     out << "<p class=\"note\">Leverages and intervals estimated from a sketch of "

@@ -2,7 +2,6 @@
 #include "rate/rating_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "base/csv_cell.h"
 #include "rate/rate_error.h"
+#include "report/number_text.h"
 
 namespace choice {
 
@@ -20,13 +20,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kBoardFactor = 400.0 / 2.302585092994045684;  // 400 / ln 10
 constexpr double kBoardOffset = 1000.0;
-
-std::string number(double x) {
-  if (!std::isfinite(x)) return "";
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
-}
 
 Json jsonNumber(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
@@ -285,12 +278,14 @@ std::string ratingsCsv(const RatingResult& result, const RatingScale& scale) {
     for (const PlayerRating& p : component.players) {
       const bool intervals = !std::isnan(p.se);
       out << component.component << "," << p.rank << "," << csvTextCell(p.name) << ","
-          << number(rated(scale, k, p.score)) << "," << number(p.score) << "," << number(p.se)
-          << "," << (intervals ? number(rated(scale, k, p.ci_low)) : "") << ","
-          << (intervals ? number(rated(scale, k, p.ci_high)) : "") << ","
+          << shortestFiniteNumber(rated(scale, k, p.score)) << "," << shortestFiniteNumber(p.score)
+          << "," << shortestFiniteNumber(p.se) << ","
+          << (intervals ? shortestFiniteNumber(rated(scale, k, p.ci_low)) : "") << ","
+          << (intervals ? shortestFiniteNumber(rated(scale, k, p.ci_high)) : "") << ","
           << (intervals ? std::to_string(p.rank_best) : "") << ","
-          << (intervals ? std::to_string(p.rank_worst) : "") << "," << number(p.contests) << ","
-          << number(p.wins) << "," << number(p.draws) << "," << number(p.losses) << "\n";
+          << (intervals ? std::to_string(p.rank_worst) : "") << ","
+          << shortestFiniteNumber(p.contests) << "," << shortestFiniteNumber(p.wins) << ","
+          << shortestFiniteNumber(p.draws) << "," << shortestFiniteNumber(p.losses) << "\n";
     }
   }
   return out.str();
@@ -302,8 +297,8 @@ std::string pairsCsv(const RatingModel& model, const RatingResult& result) {
   for (const ComponentRatings& component : result.components)
     for (const NeighbourPair& pair : component.pairs)
       out << component.component << "," << csvTextCell(model.set.names[pair.upper]) << ","
-          << csvTextCell(model.set.names[pair.lower]) << "," << number(pair.p_upper_wins) << ","
-          << number(pair.z) << ","
+          << csvTextCell(model.set.names[pair.lower]) << ","
+          << shortestFiniteNumber(pair.p_upper_wins) << "," << shortestFiniteNumber(pair.z) << ","
           << (std::isnan(pair.z) ? ""
               : pair.tied        ? "true"
                                  : "false")
@@ -315,8 +310,9 @@ std::string calibrationCsv(const RatingResult& result) {
   std::ostringstream out;
   out << "bin_low,bin_high,contests,predicted,observed\n";
   for (const CalibrationBin& bin : result.calibration)
-    out << number(bin.low) << "," << number(bin.high) << "," << number(bin.contests) << ","
-        << number(bin.predicted) << "," << number(bin.observed) << "\n";
+    out << shortestFiniteNumber(bin.low) << "," << shortestFiniteNumber(bin.high) << ","
+        << shortestFiniteNumber(bin.contests) << "," << shortestFiniteNumber(bin.predicted) << ","
+        << shortestFiniteNumber(bin.observed) << "\n";
   return out.str();
 }
 

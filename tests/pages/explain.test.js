@@ -22,7 +22,10 @@ const { chromium } = require("playwright-core");
 const bin = process.env.CHOICE_EXPLAIN;
 const source = process.env.CHOICE_SOURCE;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "choice-pages-"));
-const project = (name) => path.join(source, name);
+// Projects by their names in the source tree, as a reader would type them
+// there (the page shows the name as given).
+process.chdir(source);
+const project = (name) => name;
 
 function explainJson(file) {
   const out = execFileSync(bin, ["-f", file, "--json", "-"], { encoding: "utf8", maxBuffer: 1 << 28 });
