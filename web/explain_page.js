@@ -66,7 +66,8 @@
 
   function scale() {
     if (!changed) return data.scale;
-    var values = [];
+    // The components drawn as written keep their largest ratio.
+    var values = [data.static_max_log2];
     components.forEach(function (c) {
       c.arcs.forEach(function (arc) { if (!arc.omitted) values.push(arc.v); });
     });
