@@ -191,14 +191,16 @@
     return span;
   }
 
-  var nodeSliders = {}, nodeTexts = {}, judgmentSliders = [], badges = {};
+  var nodeSliders = {}, nodeTexts = {}, nodeNames = {}, judgmentSliders = [], badges = {};
   function buildTree() {
     var holder = document.querySelector("[data-tree]");
     function item(i) {
       var node = nodes[i];
       var li = el("li", { "class": "tree-node" });
       var line = el("div", { "class": "tree-line" });
-      line.appendChild(el("strong", null, shown(node.name)));
+      var title = el("strong", { "class": "tree-name" }, shown(node.name));
+      nodeNames[i] = title;
+      line.appendChild(title);
       var text = el("span", { "class": "note" });
       nodeTexts[i] = text;
       line.appendChild(document.createTextNode(" "));
@@ -284,6 +286,9 @@
       var text = "global share " + num(result.share[i]);
       if (i > 0) text = "local " + num(locals[node.parent][nodes[node.parent].children.indexOf(i)]) + ", " + text;
       if (nodeTexts[i]) nodeTexts[i].textContent = text;
+      // Coloured by global share, from white to a light slate.
+      var mix = function (end) { return Math.round(255 + (end - 255) * Math.min(1, Math.max(0, result.share[i]))); };
+      if (nodeNames[i]) nodeNames[i].style.background = "rgb(" + mix(0x9f) + "," + mix(0xb3) + "," + mix(0xc8) + ")";
       if (nodeSliders[i] && i !== moving)
         nodeSliders[i].value = String(locals[node.parent][nodes[node.parent].children.indexOf(i)]);
     });

@@ -89,6 +89,17 @@ bool writeOutputs(const choice::ExplainRunOptions& run, const choice::Explanatio
   return false;
 }
 
+// The status to end with once everything is written: status, or, when
+// standard output failed, a message and the failed-write status. A reader
+// that went away (| head) took what it wanted: no message.
+int checkedEnd(choice::CheckedStandardOutput& standardOutput, int status) {
+  std::string error;
+  if (standardOutput.finish(&error) != choice::CheckedStandardOutput::Outcome::kFailed)
+    return status;
+  std::cerr << "choice-explain: " << error << "\n";
+  return kBadCommandLine;
+}
+
 int notEnoughMemory() {
   std::cout.flush();
   std::cerr << "choice-explain: Not enough memory to explain the project.\n";
@@ -100,10 +111,11 @@ int notEnoughMemory() {
 // An allocation that fails ends the run with a message and status 1, never
 // with an abort.
 int main(int argc, char** argv) try {
+  choice::CheckedStandardOutput standardOutput;
   const choice::ExplainCommandLine line = choice::parseExplainCommandLine(argc, argv);
   if (line.outcome == choice::ExplainCommandLine::Outcome::kHelp) {
     std::cout << line.text;
-    return 0;
+    return checkedEnd(standardOutput, 0);
   }
   if (line.outcome == choice::ExplainCommandLine::Outcome::kError) {
     std::cerr << line.text;
@@ -115,7 +127,6 @@ int main(int argc, char** argv) try {
     std::cerr << "choice-explain: " << clash << "\n";
     return kBadCommandLine;
   }
-  choice::CheckedStandardOutput standardOutput;
 
   // The same heap preparation as choice's for a large project.
   std::error_code ec;
@@ -136,22 +147,17 @@ int main(int argc, char** argv) try {
   options.seed = run.seed;
   const choice::Explanation explanation = choice::explainProject(project, options);
 
-  bool written = writeOutputs(run, explanation, *project.flow);
+  const bool written = writeOutputs(run, explanation, *project.flow);
   if (run.json == "-") {
     choice::writeJson(std::cout, explanation);
   } else {
     choice::writeTextReport(std::cout, explanation, run.top);
   }
-  // A reader that went away (| head) took what it wanted: no message.
-  std::string error;
-  if (standardOutput.finish(&error) == choice::CheckedStandardOutput::Outcome::kFailed) {
-    std::cerr << "choice-explain: " << error << "\n";
-    written = false;
-  }
+  const int status = checkedEnd(standardOutput, written ? 0 : kBadCommandLine);
 
   // As in choice: the flow of a large project holds millions of small
   // allocations, and the operating system takes them back faster whole.
-  std::exit(written ? 0 : kBadCommandLine);
+  std::exit(status);
 } catch (const std::bad_alloc&) {
   return notEnoughMemory();
 } catch (const std::length_error&) {  // an array asked to grow past its limit, as in choice

@@ -18,13 +18,25 @@ namespace {
 // A failed write, like a bad command line.
 constexpr int kNotWritten = 2;
 
+// The status to end with once everything is written: status, or, when
+// standard output failed, a message and the failed-write status. A reader
+// that went away (| head) took what it wanted: no message.
+int checkedEnd(choice::CheckedStandardOutput& standardOutput, int status) {
+  std::string error;
+  if (standardOutput.finish(&error) != choice::CheckedStandardOutput::Outcome::kFailed)
+    return status;
+  std::cerr << "choice-import: " << error << "\n";
+  return kNotWritten;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    choice::CheckedStandardOutput standardOutput;
     const choice::ImportCommand command =
         choice::parseImportCommand(argc, argv, std::cout, std::cerr);
-    if (command.exitStatus >= 0) return command.exitStatus;
+    if (command.exitStatus >= 0) return checkedEnd(standardOutput, command.exitStatus);
     if (!command.output.empty()) {
       const std::string clash = choice::outputClash(command.files, {command.output});
       if (!clash.empty()) {
@@ -32,7 +44,6 @@ int main(int argc, char** argv) {
         return kNotWritten;
       }
     }
-    choice::CheckedStandardOutput standardOutput;
 
     std::vector<choice::InputText> inputs;
     for (const std::string& file : command.files)
@@ -53,12 +64,7 @@ int main(int argc, char** argv) {
     // The report goes beside the project, never into it.
     if (result.report)
       choice::printJudgeReport(*result.report, command.output.empty() ? std::cerr : std::cout);
-    // A reader that went away (| head) took what it wanted: no message.
-    if (standardOutput.finish(&error) == choice::CheckedStandardOutput::Outcome::kFailed) {
-      std::cerr << "choice-import: " << error << "\n";
-      return kNotWritten;
-    }
-    return 0;
+    return checkedEnd(standardOutput, 0);
   } catch (const choice::ImportError& e) {
     std::cerr << "choice-import: " << e.what() << "\n";
   } catch (const std::bad_alloc&) {

@@ -6,9 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <utility>
 #include <vector>
+
+#include "base/whole_file.h"
 
 namespace choice {
 namespace {
@@ -89,12 +90,12 @@ std::optional<std::uint64_t> smallestLimitUpwards(const FileReader& read, std::s
   }
 }
 
+// The system's files of limits and mounts are small; 16 MiB leaves room for
+// the mount table of any machine.
 std::optional<std::string> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::in | std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  FileText file = readWholeFile(path, std::uint64_t{16} << 20);
+  if (file.outcome != ReadOutcome::kRead) return std::nullopt;
+  return std::move(file.text);
 }
 
 }  // namespace

@@ -10,15 +10,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "explain/pair_key.h"
+
 namespace choice {
 
 namespace {
-
-std::uint64_t pairKey(int u, int v) {
-  const std::uint64_t lo = static_cast<std::uint32_t>(std::min(u, v));
-  const std::uint64_t hi = static_cast<std::uint32_t>(std::max(u, v));
-  return lo << 32 | hi;
-}
 
 int findRoot(std::vector<int>& parent, int v) {
   while (parent[v] != v) v = parent[v] = parent[parent[v]];

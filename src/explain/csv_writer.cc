@@ -1,22 +1,15 @@
 // CSV output of the explanations.
 #include "explain/csv_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "base/csv_cell.h"
+#include "report/number_text.h"
 
 namespace choice {
 
 namespace {
-
-std::string number(double x) {
-  if (!std::isfinite(x)) return "";
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
-}
 
 std::string flag(bool b) { return b ? "true" : "false"; }
 
@@ -32,10 +25,11 @@ void writeRankingCsv(std::ostream& out, const Explanation& explanation) {
     int rank = 0;
     for (const RankRow& row : c.ranking) {
       out << c.component << ',' << ++rank << ',' << csvTextCell(row.name) << ','
-          << number(row.weight) << ',' << number(row.potential) << ',' << number(row.ci_low) << ','
-          << number(row.ci_high) << ',' << rankText(row.rank_best) << ','
-          << rankText(row.rank_worst) << ',' << number(row.weight_ci_low) << ','
-          << number(row.weight_ci_high) << '\n';
+          << shortestFiniteNumber(row.weight) << ',' << shortestFiniteNumber(row.potential) << ','
+          << shortestFiniteNumber(row.ci_low) << ',' << shortestFiniteNumber(row.ci_high) << ','
+          << rankText(row.rank_best) << ',' << rankText(row.rank_worst) << ','
+          << shortestFiniteNumber(row.weight_ci_low) << ','
+          << shortestFiniteNumber(row.weight_ci_high) << '\n';
     }
   }
   // The alternatives in no comparison: a row each, so that a join on the
@@ -50,10 +44,12 @@ void writeJudgmentsCsv(std::ostream& out, const Explanation& explanation) {
   for (const ComponentExplanation& c : explanation.components) {
     for (const JudgmentRow& row : c.judgments) {
       out << c.component << ',' << csvTextCell(row.a) << ',' << csvTextCell(row.b) << ','
-          << number(row.stated) << ',' << number(row.fitted) << ',' << number(row.implied) << ','
-          << number(row.residual_log2) << ',' << number(row.leverage) << ','
-          << number(row.deleted_residual_log2) << ',' << number(row.index_if_fixed_deg) << ','
-          << flag(row.unchecked) << ',' << flag(row.exact) << '\n';
+          << shortestFiniteNumber(row.stated) << ',' << shortestFiniteNumber(row.fitted) << ','
+          << shortestFiniteNumber(row.implied) << ',' << shortestFiniteNumber(row.residual_log2)
+          << ',' << shortestFiniteNumber(row.leverage) << ','
+          << shortestFiniteNumber(row.deleted_residual_log2) << ','
+          << shortestFiniteNumber(row.index_if_fixed_deg) << ',' << flag(row.unchecked) << ','
+          << flag(row.exact) << '\n';
     }
   }
 }
@@ -64,15 +60,17 @@ void writeOrderCsv(std::ostream& out, const Explanation& explanation) {
   for (const ComponentExplanation& c : explanation.components) {
     for (const OrderRow& row : c.order) {
       out << c.component << ',' << csvTextCell(row.upper) << ',' << csvTextCell(row.lower) << ','
-          << number(row.ratio) << ',' << number(row.z) << ',' << number(row.ci_low) << ','
-          << number(row.ci_high) << ',' << flag(row.tied) << ',';
+          << shortestFiniteNumber(row.ratio) << ',' << shortestFiniteNumber(row.z) << ','
+          << shortestFiniteNumber(row.ci_low) << ',' << shortestFiniteNumber(row.ci_high) << ','
+          << flag(row.tied) << ',';
       if (row.swap) {
         out << csvTextCell(row.swap->a) << ',' << csvTextCell(row.swap->b) << ','
-            << number(row.swap->from) << ',' << number(row.swap->to) << ',';
+            << shortestFiniteNumber(row.swap->from) << ',' << shortestFiniteNumber(row.swap->to)
+            << ',';
       } else {
         out << ",,,,";
       }
-      out << number(row.min_total_change_log2) << ',' << flag(row.exact) << '\n';
+      out << shortestFiniteNumber(row.min_total_change_log2) << ',' << flag(row.exact) << '\n';
     }
   }
 }

@@ -18,17 +18,14 @@
 
 #include "explain/graph_layout.h"
 #include "explain/html_escape.h"
-#include "explain/number_text.h"
 #include "explain/page.h"
 #include "explain/page_scripts.h"
 #include "explain/utf8.h"
+#include "report/number_text.h"
 
 namespace choice {
 
 namespace {
-
-// x with `digits` significant digits, as the reports write numbers.
-std::string num(double x, int digits = 4) { return significantText(x, digits); }
 
 // A coordinate of the SVG, one decimal.
 std::string px(double x) {
@@ -37,16 +34,7 @@ std::string px(double x) {
   return buffer;
 }
 
-std::string degrees(double x) {
-  if (std::isnan(x)) return "n/a";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f&#176;", x);
-  return buffer;
-}
-
-std::string plural(long long count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+std::string degrees(double x) { return degreeText(x, "n/a", "&#176;"); }
 
 // The name, escaped, cut to `limit` characters (not bytes) with an ellipsis,
 // for labels inside the pictures; the full name stays in the element's title.
@@ -135,7 +123,9 @@ const char* badgeText(const char* kind) {
 
 // ----- Header ---------------------------------------------------------------
 
-void header(std::ostream& out, const Explanation& e, const PageSource& source, bool download) {
+// no_download: why the page cannot write the project back ("" when it can).
+void header(std::ostream& out, const Explanation& e, const PageSource& source,
+            const std::string& no_download) {
   long long alternatives = 0;
   long long judgments = 0;
   for (const ComponentExplanation& c : e.components) {
@@ -143,16 +133,16 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
     judgments += c.judgment_count;
   }
   out << "<header>\n<h1>" << escapeHtml(e.project) << "</h1>\n<p class=\"facts\">"
-      << plural(alternatives, "alternative", "alternatives") << " compared &#183; "
-      << plural(judgments, "judgment", "judgments") << " &#183; "
-      << plural(static_cast<long long>(e.components.size()), "component", "components")
+      << countText(alternatives, "alternative", "alternatives") << " compared &#183; "
+      << countText(judgments, "judgment", "judgments") << " &#183; "
+      << countText(static_cast<long long>(e.components.size()), "component", "components")
       << "</p>\n<ul class=\"verdicts\">\n";
   for (const ComponentExplanation& c : e.components) {
     const auto [kind, words] = reading(c);
-    out << "<li data-component=\"" << c.component << "\" data-index-deg=\"" << num(c.index_deg, 17)
-        << "\"><a href=\"#comp-" << c.component << "\">Comp_" << c.component
-        << "</a>: <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
-        << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
+    out << "<li data-component=\"" << c.component << "\" data-index-deg=\""
+        << significantText(c.index_deg, 17) << "\"><a href=\"#comp-" << c.component << "\">Comp_"
+        << c.component << "</a>: <span data-verdict=\"" << c.component << "\"><span class=\"badge "
+        << kind << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
   }
   out << "</ul>\n";
   if (!e.uncompared.empty()) {
@@ -162,7 +152,8 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
     out << ".</p>\n";
   }
   if (e.flownorm_scale != 1.0)
-    out << "<p class=\"note\">Flownorm multiplied every log2 ratio by " << num(e.flownorm_scale, 6)
+    out << "<p class=\"note\">Flownorm multiplied every log2 ratio by "
+        << significantText(e.flownorm_scale, 6)
         << ": weights are in those units, the judgments in the project's own.</p>\n";
   out << "<p class=\"source\">";
   if (!source.file.empty())
@@ -171,11 +162,10 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
     out << "Written ";
   out << escapeHtml(source.date) << " by choice-explain.</p>\n";
   out << "<div class=\"controls\"><button type=\"button\" data-action=\"reset\">Reset</button>";
-  if (download)
+  if (no_download.empty())
     out << "<button type=\"button\" data-action=\"download\">Download project</button>";
   else
-    out << "<span class=\"note\">No download: a name of this project is not valid UTF-8, so the "
-           "page cannot write it back unchanged.</span>";
+    out << "<span class=\"note\">No download: " << no_download << ".</span>";
   out << "<span class=\"status\" data-status></span></div>\n";
   out << "<details class=\"read\"><summary>How to read this</summary><ul>"
          "<li>Each part of the project whose alternatives are joined by judgments is a component "
@@ -279,7 +269,7 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const double x = xOf(k * step);
     out << "<line class=\"grid\" x1=\"" << px(x) << "\" y1=\"" << kTop - 4 << "\" x2=\"" << px(x)
         << "\" y2=\"" << px(height - 8) << "\"/><text x=\"" << px(x) << "\" y=\"" << kTop - 8
-        << "\" text-anchor=\"middle\">" << num(k * step, 3) << "</text>";
+        << "\" text-anchor=\"middle\">" << significantText(k * step, 3) << "</text>";
   }
   out << "</g>\n";
   for (std::size_t i = 0; i < shown; ++i) {
@@ -287,10 +277,11 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const double y = kTop + kRow * static_cast<double>(i);
     const double mid = y + kRow / 2;
     out << "<g class=\"row\" data-alternative=\"" << escapeHtml(r.name) << "\" data-weight=\""
-        << num(r.weight, 17) << "\" data-rank=\"" << i + 1 << "\"><title>" << escapeHtml(r.name)
-        << ": weight " << num(r.weight, 6);
+        << significantText(r.weight, 17) << "\" data-rank=\"" << i + 1 << "\"><title>"
+        << escapeHtml(r.name) << ": weight " << significantText(r.weight, 6);
     if (std::isfinite(low[i]))
-      out << ", 95% interval [" << num(low[i]) << ", " << num(high[i]) << "]";
+      out << ", 95% interval [" << significantText(low[i]) << ", " << significantText(high[i])
+          << "]";
     out << "</title><text x=\"" << kLabel - 8 << "\" y=\"" << px(mid + 4)
         << "\" text-anchor=\"end\">" << label(r.name) << "</text><rect class=\"bar\" x=\"" << kLabel
         << "\" y=\"" << px(y + 5) << "\" width=\"" << px(xOf(r.weight) - kLabel) << "\" height=\""
@@ -304,8 +295,8 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
           << "\"/><line class=\"whisker\" x1=\"" << px(x1) << "\" y1=\"" << px(mid - 5)
           << "\" x2=\"" << px(x1) << "\" y2=\"" << px(mid + 5) << "\"/>";
     }
-    out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">" << num(r.weight)
-        << "</text></g>\n";
+    out << "<text x=\"" << px(kWidth - kValue) << "\" y=\"" << px(mid + 4) << "\">"
+        << significantText(r.weight) << "</text></g>\n";
   }
   out << "</svg></div>\n";
   if (total > shown)
@@ -403,7 +394,7 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
   const double height = layout.height + 2 * kMargin;
   out << "<div class=\"figure\"><svg class=\"graph\" data-graph=\"" << c.component
       << "\" viewBox=\"0 0 " << px(width) << ' ' << px(height)
-      << "\" style=\"max-width:" << px(std::max(width, 240.0))
+      << "\" style=\"max-width:" << px(width)
       << "px\" role=\"img\" aria-label=\"Comparison graph of Comp_" << c.component
       << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (std::size_t k = 0; k < p.edges.size(); ++k) {
@@ -415,11 +406,12 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
         << px(kMargin + layout.y[a]) << "\" x2=\"" << px(kMargin + layout.x[b]) << "\" y2=\""
         << px(kMargin + layout.y[b]) << "\" stroke-width=\"" << px(1.0 + 5.0 * (1.0 - leverage))
         << "\"><title>" << escapeHtml(row.a) << " : " << escapeHtml(row.b) << " stated "
-        << num(row.stated);
+        << significantText(row.stated);
     if (row.unchecked)
       out << ", nothing checks it";
     else
-      out << ", others imply " << num(row.implied) << ", leverage " << num(row.leverage, 3);
+      out << ", others imply " << significantText(row.implied) << ", leverage "
+          << significantText(row.leverage, 3);
     out << "</title></line>\n";
   }
   for (std::size_t k = 0; k < p.nodes.size(); ++k) {
@@ -429,19 +421,20 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
     const double w = boxes[k].first - 4;
     const double h = boxes[k].second - 4;
     out << "<g class=\"node\" data-vertex=\"" << p.nodes[k] << "\"><title>" << p.nodes[k] + 1
-        << ". " << escapeHtml(r.name) << ", weight " << num(r.weight) << "</title><rect x=\""
-        << px(x - w / 2) << "\" y=\"" << px(y - h / 2) << "\" width=\"" << px(w) << "\" height=\""
-        << px(h) << "\" rx=\"9\" style=\"fill:" << nodeFill(r.weight / top_weight)
-        << "\"/><text x=\"" << px(x) << "\" y=\"" << px(y + 4) << "\" text-anchor=\"middle\">"
+        << ". " << escapeHtml(r.name) << ", weight " << significantText(r.weight)
+        << "</title><rect x=\"" << px(x - w / 2) << "\" y=\"" << px(y - h / 2) << "\" width=\""
+        << px(w) << "\" height=\"" << px(h)
+        << "\" rx=\"9\" style=\"fill:" << nodeFill(r.weight / top_weight) << "\"/><text x=\""
+        << px(x) << "\" y=\"" << px(y + 4) << "\" text-anchor=\"middle\">"
         << label(r.name, kLabelChars) << "</text></g>\n";
   }
   out << "</svg></div>\n";
   legend(out);
   if (p.partial) {
     out << "<p class=\"note\">Drawn: "
-        << plural(static_cast<long long>(p.nodes.size()), "alternative", "alternatives") << " of "
-        << c.ranking.size() << " and "
-        << plural(static_cast<long long>(p.edges.size()), "judgment", "judgments") << " of "
+        << countText(static_cast<long long>(p.nodes.size()), "alternative", "alternatives")
+        << " of " << c.ranking.size() << " and "
+        << countText(static_cast<long long>(p.edges.size()), "judgment", "judgments") << " of "
         << c.judgments.size();
     if (p.top > 0)
       out << ": the " << p.top
@@ -474,10 +467,10 @@ void staticJudgments(std::ostream& out, const ComponentExplanation& c, std::size
       for (std::size_t i = 0; i < shown; ++i) {
         const JudgmentRow& row = *checked[i];
         out << "<tr><td><span class=\"sw " << residualClass(row) << "\"></span>"
-            << escapeHtml(row.a) << " : " << escapeHtml(row.b) << "</td><td>" << num(row.stated)
-            << "</td><td>" << num(row.implied) << "</td><td data-sort=\""
-            << num(row.index_if_fixed_deg, 17) << "\">" << degrees(row.index_if_fixed_deg)
-            << "</td></tr>\n";
+            << escapeHtml(row.a) << " : " << escapeHtml(row.b) << "</td><td>"
+            << significantText(row.stated) << "</td><td>" << significantText(row.implied)
+            << "</td><td data-sort=\"" << significantText(row.index_if_fixed_deg, 17) << "\">"
+            << degrees(row.index_if_fixed_deg) << "</td></tr>\n";
       }
       out << "</tbody></table></div>\n";
       if (checked.size() > shown)
@@ -491,7 +484,7 @@ void staticJudgments(std::ostream& out, const ComponentExplanation& c, std::size
         << (unchecked.size() == 1 ? "this judgment" : "these judgments") << " (on no cycle): ";
     for (std::size_t i = 0; i < shown; ++i)
       out << (i == 0 ? "" : ", ") << escapeHtml(unchecked[i]->a) << " : "
-          << escapeHtml(unchecked[i]->b) << " stated " << num(unchecked[i]->stated);
+          << escapeHtml(unchecked[i]->b) << " stated " << significantText(unchecked[i]->stated);
     if (unchecked.size() > shown) out << " and " << unchecked.size() - shown << " more";
     out << ".</p>\n";
   }
@@ -501,11 +494,11 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
                bool recomputed) {
   const auto [kind, words] = reading(c);
   out << "<section class=\"component\" id=\"comp-" << c.component << "\" data-component=\""
-      << c.component << "\" data-index-deg=\"" << num(c.index_deg, 17) << "\">\n<h2>Comp_"
-      << c.component << "</h2>\n<p class=\"sub\">"
-      << plural(c.alternative_count, "alternative", "alternatives") << ", "
-      << plural(c.judgment_count, "judgment", "judgments") << ", "
-      << plural(c.cycles, "independent cycle", "independent cycles")
+      << c.component << "\" data-index-deg=\"" << significantText(c.index_deg, 17)
+      << "\">\n<h2>Comp_" << c.component << "</h2>\n<p class=\"sub\">"
+      << countText(c.alternative_count, "alternative", "alternatives") << ", "
+      << countText(c.judgment_count, "judgment", "judgments") << ", "
+      << countText(c.cycles, "independent cycle", "independent cycles")
       << " &#183; <span data-verdict=\"" << c.component << "\"><span class=\"badge " << kind
       << "\">" << badgeText(kind) << "</span>" << words
       << "</span></p>\n<p class=\"sub\" data-measures=\"" << c.component << "\">";
@@ -514,14 +507,14 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
     if (std::isnan(c.saaty_cr))
       out << "n/a (tabulated for 3 to 10 alternatives)";
     else
-      out << num(c.saaty_cr, 3) << " (lambda_max " << num(c.lambda_max)
+      out << significantText(c.saaty_cr, 3) << " (lambda_max " << significantText(c.lambda_max)
           << "; acceptable below 0.10)";
-    out << ", geometric consistency index " << num(c.gci, 3) << " (acceptable below "
-        << num(c.gci_threshold, 2) << ").";
+    out << ", geometric consistency index " << significantText(c.gci, 3) << " (acceptable below "
+        << significantText(c.gci_threshold, 2) << ").";
   }
   out << "</p>\n<p class=\"sub\" data-noise=\"" << c.component << "\">";
   if (c.cycles > 0 && std::isfinite(c.sigma_log2))
-    out << "Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << ".";
+    out << "Noise of one judgment: a factor of " << significantText(std::exp2(c.sigma_log2)) << ".";
   out << "</p>\n";
   if (c.sketched)
     out << "<p class=\"note\">Leverages and intervals estimated from a sketch of "
@@ -586,19 +579,32 @@ std::string downloadName(const std::string& file) {
 }
 
 std::string pageData(const Explanation& e, const PageSource& source, bool download,
-                     const std::vector<bool>& recomputed) {
+                     const std::vector<bool>& recomputed, std::size_t rows) {
   using nlohmann::json;
   json components = json::array();
+  double static_max = 0.0;
   for (std::size_t k = 0; k < e.components.size(); ++k) {
     const ComponentExplanation& c = e.components[k];
     json names = json::array();
+    json judgments = json::array();
+    if (!recomputed[k]) {
+      // Drawn as written: the page needs only its largest ratio, for the
+      // flow norm of the project as changed elsewhere.
+      for (const JudgmentRow& row : c.judgments)
+        if (std::isfinite(std::log2(row.stated)))
+          static_max = std::max(static_max, std::fabs(std::log2(row.stated)));
+      components.push_back({{"component", c.component},
+                            {"live", false},
+                            {"names", std::move(names)},
+                            {"judgments", std::move(judgments)}});
+      continue;
+    }
     for (const RankRow& r : c.ranking) names.push_back(repairUtf8(r.name));
     // In the order of the component's arcs, which the solver's ties follow.
     std::vector<const JudgmentRow*> arcs;
     for (const JudgmentRow& row : c.judgments) arcs.push_back(&row);
     std::sort(arcs.begin(), arcs.end(),
               [](const JudgmentRow* x, const JudgmentRow* y) { return x->arc < y->arc; });
-    json judgments = json::array();
     for (const JudgmentRow* row : arcs)
       judgments.push_back({{"a", repairUtf8(row->a)},
                            {"b", repairUtf8(row->b)},
@@ -611,21 +617,27 @@ std::string pageData(const Explanation& e, const PageSource& source, bool downlo
                           {"quantile10_deg", number(c.quantile10_deg)},
                           {"judgments", std::move(judgments)}});
   }
+  // The first `rows` suggestions, as --top bounds every list.
   json ask = json::array();
-  for (const AskRow& row : e.ask)
+  for (std::size_t i = 0; i < e.ask.size() && i < rows; ++i) {
+    const AskRow& row = e.ask[i];
     ask.push_back({{"a", repairUtf8(row.a)}, {"b", repairUtf8(row.b)}, {"reason", row.reason}});
+  }
   json vertices = json::array();
-  for (const std::string& v : source.vertices) vertices.push_back(repairUtf8(v));
+  if (download)
+    for (const std::string& v : source.vertices) vertices.push_back(repairUtf8(v));
   const json doc = {{"project", repairUtf8(e.project)},
                     {"scale", number(e.flownorm_scale)},
                     {"flownorm", source.flownorm > 0.0 ? source.flownorm : 0.0},
+                    {"static_max_log2", static_max},
                     {"vertices", std::move(vertices)},
                     {"download", download},
                     {"download_name", downloadName(source.file)},
                     {"bar_threshold", kHtmlBarThreshold},
                     {"bar_limit", kHtmlBarLimit},
                     {"components", std::move(components)},
-                    {"ask", std::move(ask)}};
+                    {"ask", std::move(ask)},
+                    {"ask_more", e.ask.size() > rows ? e.ask.size() - rows : 0}};
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -634,14 +646,28 @@ std::string pageData(const Explanation& e, const PageSource& source, bool downlo
 void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
                const PageSource& source) {
   const std::size_t limit = rows > 0 ? static_cast<std::size_t>(rows) : 0;
-  bool download = !source.vertices.empty() && validUtf8(explanation.project);
-  for (const std::string& v : source.vertices) download = download && validUtf8(v);
   std::vector<bool> recomputed;
   for (const ComponentExplanation& c : explanation.components) recomputed.push_back(live(c));
+  // The page writes the project back only when it holds all of it, and
+  // only names it can write unchanged.
+  bool valid = validUtf8(explanation.project);
+  for (const std::string& v : source.vertices) valid = valid && validUtf8(v);
+  std::string no_download;
+  if (source.vertices.empty())
+    no_download = "the page was written without the project's alternatives";
+  else if (std::find(recomputed.begin(), recomputed.end(), false) != recomputed.end())
+    no_download =
+        "a component is too large to compute again in the page, which holds only "
+        "what it draws of it";
+  else if (!valid)
+    no_download =
+        "a name of this project is not valid UTF-8, so the page cannot write it back "
+        "unchanged";
+  const bool download = no_download.empty();
 
   std::ostringstream body;
   body << "<main>\n";
-  header(body, explanation, source, download);
+  header(body, explanation, source, no_download);
   for (std::size_t k = 0; k < explanation.components.size(); ++k)
     component(body, explanation.components[k], limit, recomputed[k]);
   suggestions(body, explanation);
@@ -652,7 +678,7 @@ void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
   parts.title = explanation.project + " \u2014 choice-explain";
   parts.style = pageStyle();
   parts.body = body.str();
-  parts.data = pageData(explanation, source, download, recomputed);
+  parts.data = pageData(explanation, source, download, recomputed, limit);
   parts.script = std::string(kSolverScript) + "\n" + kExplainPageScript;
   out << livePage(parts);
 }

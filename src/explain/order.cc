@@ -9,17 +9,11 @@
 #include <unordered_set>
 
 #include "explain/contrasts.h"
+#include "explain/pair_key.h"
 
 namespace choice {
 
 namespace {
-
-// One number per unordered vertex pair.
-std::uint64_t pairKey(int u, int v) {
-  const std::uint64_t lo = static_cast<std::uint32_t>(std::min(u, v));
-  const std::uint64_t hi = static_cast<std::uint32_t>(std::max(u, v));
-  return lo << 32 | hi;
-}
 
 // The pairs that a judgment compares directly.
 std::unordered_set<std::uint64_t> comparedPairs(const ComponentView& view) {

@@ -90,6 +90,7 @@ ul.tree{list-style:none;margin:0;padding-left:20px;border-left:1px solid var(--l
 ul.tree.root{padding-left:0;border:0}
 .tree-line{display:flex;flex-wrap:wrap;gap:4px 10px;align-items:center;margin:6px 0}
 .tree-line input[type=range]{width:180px}
+.tree-name{padding:1px 8px;border:1px solid var(--ink);border-radius:9px}
 details.judgments{margin:0 0 6px 4px;font-size:.92em}
 details.judgments summary{cursor:pointer;color:var(--muted)}
 details.judgments table{width:auto}

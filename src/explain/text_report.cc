@@ -7,26 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "explain/number_text.h"
+#include "report/number_text.h"
 
 namespace choice {
 
 namespace {
 
-// x with `digits` significant digits, as the reports write numbers.
-std::string num(double x, int digits = 4) { return significantText(x, digits); }
-
 // Degrees with two decimals, as the standard report rounds the index.
-std::string degrees(double x) {
-  if (std::isnan(x)) return "n/a";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f\xC2\xB0", x);
-  return buffer;
-}
-
-std::string plural(long long count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+std::string degrees(double x) { return degreeText(x, "n/a"); }
 
 void more(std::ostream& out, std::size_t shown, std::size_t total) {
   if (total > shown)
@@ -53,17 +41,18 @@ void inconsistency(std::ostream& out, const ComponentExplanation& c) {
     out << ", above the 10% quantile (" << degrees(c.quantile10_deg)
         << "): suspicious, see the judgments below.\n";
   }
-  out << "  Noise of one judgment: a factor of " << num(std::exp2(c.sigma_log2)) << " (sigma "
-      << num(c.sigma_log2) << " in log2 units).\n";
+  out << "  Noise of one judgment: a factor of " << significantText(std::exp2(c.sigma_log2))
+      << " (sigma " << significantText(c.sigma_log2) << " in log2 units).\n";
   if (!c.complete || std::isnan(c.gci)) return;
   out << "  Every pair compared: Saaty's consistency ratio ";
   if (std::isnan(c.saaty_cr)) {
     out << "n/a (tabulated for 3 to 10 alternatives)";
   } else {
-    out << num(c.saaty_cr, 3) << " (lambda_max " << num(c.lambda_max) << "; acceptable below 0.10)";
+    out << significantText(c.saaty_cr, 3) << " (lambda_max " << significantText(c.lambda_max)
+        << "; acceptable below 0.10)";
   }
-  out << ",\n  geometric consistency index " << num(c.gci, 3) << " (acceptable below "
-      << num(c.gci_threshold, 2) << ").\n";
+  out << ",\n  geometric consistency index " << significantText(c.gci, 3) << " (acceptable below "
+      << significantText(c.gci_threshold, 2) << ").\n";
 }
 
 // Names are padded to the widest one shown (at most kNameWidth columns, so a
@@ -80,7 +69,9 @@ void line(std::ostream& out, std::string text) {
   out << text << '\n';
 }
 
-std::string interval(double low, double high) { return "[" + num(low) + ", " + num(high) + "]"; }
+std::string interval(double low, double high) {
+  return "[" + significantText(low) + ", " + significantText(high) + "]";
+}
 
 void ranking(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
   const std::size_t shown = std::min(top, c.ranking.size());
@@ -96,7 +87,8 @@ void ranking(std::ostream& out, const ComponentExplanation& c, std::size_t top) 
     const RankRow& row = c.ranking[i];
     const std::string rank = std::to_string(i + 1) + ".";
     std::string text = "    " + pad(rank, number_width.size()) + pad(row.name, width) + "  " +
-                       pad(num(row.weight, 6), 10) + "  " + pad(num(row.potential), 8);
+                       pad(significantText(row.weight, 6), 10) + "  " +
+                       pad(significantText(row.potential), 8);
     if (!std::isnan(row.ci_low)) text += " " + pad(interval(row.ci_low, row.ci_high), 20);
     if (row.rank_best > 0)
       text += row.rank_best == row.rank_worst ? " rank " + std::to_string(row.rank_best)
@@ -127,13 +119,14 @@ void order(std::ostream& out, const ComponentExplanation& c, std::size_t top) {
     const OrderRow& row = c.order[i];
     const bool tied = row.tied.value_or(false);
     std::string text = "    " + pad(row.upper, upper) + (tied ? " ~ " : " > ") +
-                       pad(row.lower, lower) + "  " + pad(num(row.ratio), 6);
+                       pad(row.lower, lower) + "  " + pad(significantText(row.ratio), 6);
     if (row.tied) {
-      text += " " + pad(interval(row.ci_low, row.ci_high), 18) + " z " + pad(num(row.z, 3), 5);
+      text += " " + pad(interval(row.ci_low, row.ci_high), 18) + " z " +
+              pad(significantText(row.z, 3), 5);
     }
     if (row.swap) {
-      text += "   " + row.swap->a + ":" + row.swap->b + " from " + num(row.swap->from) + " to " +
-              num(row.swap->to);
+      text += "   " + row.swap->a + ":" + row.swap->b + " from " + significantText(row.swap->from) +
+              " to " + significantText(row.swap->to);
     }
     line(out, text);
   }
@@ -188,9 +181,11 @@ void judgments(std::ostream& out, const ComponentExplanation& c, std::size_t top
                     "index if fixed  leverage");
       for (std::size_t i = 0; i < shown; ++i) {
         const JudgmentRow& row = *checked[i];
-        line(out, "    " + pad(label(row), width) + "  " + pad(num(row.stated), 8) + "  " +
-                      pad(num(row.fitted), 8) + "  " + pad(num(row.implied), 12) + "  " +
-                      pad(degrees(row.index_if_fixed_deg), 16) + " " + num(row.leverage, 3));
+        line(out, "    " + pad(label(row), width) + "  " + pad(significantText(row.stated), 8) +
+                      "  " + pad(significantText(row.fitted), 8) + "  " +
+                      pad(significantText(row.implied), 12) + "  " +
+                      pad(degrees(row.index_if_fixed_deg), 16) + " " +
+                      significantText(row.leverage, 3));
       }
       more(out, shown, checked.size());
     }
@@ -203,8 +198,8 @@ void judgments(std::ostream& out, const ComponentExplanation& c, std::size_t top
     for (std::size_t i = 0; i < shown; ++i) width = std::max(width, label(*unchecked[i]).size());
     width = std::min(width, 2 * kNameWidth);
     for (std::size_t i = 0; i < shown; ++i)
-      line(out,
-           "    " + pad(label(*unchecked[i]), width) + "  stated " + num(unchecked[i]->stated));
+      line(out, "    " + pad(label(*unchecked[i]), width) + "  stated " +
+                    significantText(unchecked[i]->stated));
     more(out, shown, unchecked.size());
   }
 }
@@ -215,15 +210,16 @@ void writeTextReport(std::ostream& out, const Explanation& explanation, int top)
   const std::size_t limit = top > 0 ? static_cast<std::size_t>(top) : 0;
   out << "Explanation of the project " << explanation.project << "\n";
   if (explanation.flownorm_scale != 1.0) {
-    out << "Flownorm multiplied every log2 ratio by " << num(explanation.flownorm_scale, 6)
+    out << "Flownorm multiplied every log2 ratio by "
+        << significantText(explanation.flownorm_scale, 6)
         << ": weights, potentials and the ratios of neighbours are in those units,\n"
            "the judgments in the project's own.\n";
   }
   for (const ComponentExplanation& c : explanation.components) {
     out << "\nComp_" << c.component << ": "
-        << plural(c.alternative_count, "alternative", "alternatives") << ", "
-        << plural(c.judgment_count, "judgment", "judgments") << ", "
-        << plural(c.cycles, "independent cycle", "independent cycles") << "\n";
+        << countText(c.alternative_count, "alternative", "alternatives") << ", "
+        << countText(c.judgment_count, "judgment", "judgments") << ", "
+        << countText(c.cycles, "independent cycle", "independent cycles") << "\n";
     inconsistency(out, c);
     if (c.sketched) {
       out << "  Leverages and intervals estimated from a sketch of " << c.sketch_solves

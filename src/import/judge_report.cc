@@ -13,6 +13,7 @@
 #include <Eigen/Dense>
 
 #include "import/combine.h"
+#include "report/number_text.h"
 #include "solve/component_solve.h"
 #include "solve/values.h"
 
@@ -85,12 +86,7 @@ Solved solvePairs(const std::vector<PairRatio>& pairs) {
   return solved;
 }
 
-std::string degrees(double x) {
-  if (std::isnan(x)) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f\xC2\xB0", x);
-  return text;
-}
+std::string degrees(double x) { return degreeText(x, "-"); }
 
 // Judges' labels come from the files: no control characters in the table.
 std::string printable(const std::string& text) {
@@ -179,9 +175,9 @@ void printJudgeReport(const AgreementReport& report, std::ostream& out) {
     out << "\n";
   };
 
-  out << "Agreement of " << report.judges.size()
-      << (report.judges.size() == 1 ? " judge" : " judges") << " on " << report.alternatives
-      << " alternatives\n";
+  out << "Agreement of "
+      << countText(static_cast<long long>(report.judges.size()), "judge", "judges") << " on "
+      << report.alternatives << " alternatives\n";
   line("judge", "pairs", "parts", "inconsistency", "angle to group");
   for (const JudgeAgreement& j : report.judges)
     line(printable(j.judge), std::to_string(j.pairs), std::to_string(j.parts),

@@ -115,4 +115,13 @@ std::vector<std::pair<std::string, std::string>> NameTable::unusedRenames() cons
   return unused;
 }
 
+std::vector<std::string> renamingNotes(const std::vector<Renaming>& renamings) {
+  std::vector<std::string> notes;
+  for (const Renaming& r : renamings)
+    if (!r.requested)
+      notes.push_back("the name " + quoteText(r.read) + " is written " + r.written +
+                      " (white space in names becomes '_')");
+  return notes;
+}
+
 }  // namespace choice

@@ -47,6 +47,10 @@ struct Renaming {
   bool requested;       // by --rename (else white space became '_')
 };
 
+// The notes for the names written other than read without being asked to
+// (white space became '_'), one per such renaming, in order.
+std::vector<std::string> renamingNotes(const std::vector<Renaming>& renamings);
+
 // The alternatives met while reading, numbered in the order met. The same
 // name read again (white space at its ends aside) is the same alternative.
 class NameTable {

@@ -2,9 +2,6 @@
 // them (interface, name, vertices, ratios).
 #include "import/project_writer.h"
 
-#include <charconv>
-#include <system_error>
-
 #include "import/import_error.h"
 
 namespace choice {
@@ -27,12 +24,6 @@ std::string listed(const std::vector<std::string>& items) {
 }
 
 }  // namespace
-
-std::string shortestNumber(double x) {
-  char text[32];
-  const std::to_chars_result result = std::to_chars(text, text + sizeof text, x);
-  return result.ec == std::errc() ? std::string(text, result.ptr) : std::string("nan");
-}
 
 std::string checkProjectName(const std::string& name, const std::string& origin) {
   const std::string written = cleanName(name);

@@ -20,6 +20,7 @@
 
 #include "import/combine.h"
 #include "import/names.h"
+#include "report/number_text.h"  // shortestNumber, with which the ratios are written
 
 namespace choice {
 
@@ -32,10 +33,6 @@ struct ProjectText {
   std::vector<std::string> alternatives;  // names the project reader reads back as they are
   std::vector<PairRatio> pairs;
 };
-
-// The shortest decimal text that reads back as x with strtod ("0.2", "5",
-// "1e-05", "0.30000000000000004").
-std::string shortestNumber(double x);
 
 // The project name as written: white space runs become '_' like in names.
 // Throws ImportError when the project reader would not read it back;

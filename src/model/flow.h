@@ -219,6 +219,10 @@ class Flow : public Edgelist {
   // setTopology left them (a vertex without one gets 0, entered into
   // divergence_ as divergence_[v] would).
   Eigen::VectorXd componentDivergence(int c);
+  // Per arc (of the first enum_ with a source flow): the potential
+  // difference head minus tail (a vertex without a potential counts 0) and
+  // the flow as given (report/order_tests.cc).
+  void arcDifferences(std::vector<double>& d, std::vector<double>& f);
   // nodeidx_ from the names of idxnodes_ (setTopology).
   void setNodeIndex();
 

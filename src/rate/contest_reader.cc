@@ -203,7 +203,10 @@ std::optional<double> parseNumber(std::string_view cell, bool decimal_comma) {
 }
 
 std::optional<double> parseResult(std::string_view cell, bool decimal_comma) {
-  const std::string text = lower(trimBlanks(cell));
+  const std::string_view trimmed = trimBlanks(cell);
+  if (trimmed == "a") return 1.0;
+  if (trimmed == "b") return 0.0;
+  const std::string text = lower(trimmed);
   if (text == "a" || text == "model_a") return 1.0;
   if (text == "b" || text == "model_b") return 0.0;
   if (text == "draw" || text == "tie" || text == "tie (bothbad)") return 0.5;
@@ -278,10 +281,15 @@ ContestData readContests(const std::vector<InputText>& inputs, const ContestRead
   ContestData data;
   std::unordered_map<std::string, int> numbers;
   std::vector<std::optional<long>> days;
+  std::string key;  // reused, so that a name met again costs no allocation
   const auto player = [&](std::string_view name) {
-    const auto [it, added] = numbers.emplace(std::string(name), data.set.playerCount());
-    if (added) data.set.names.emplace_back(name);
-    return it->second;
+    key.assign(name);
+    const auto found = numbers.find(key);
+    if (found != numbers.end()) return found->second;
+    const int number = data.set.playerCount();
+    numbers.emplace(key, number);
+    data.set.names.push_back(key);
+    return number;
   };
 
   for (const InputText& input : inputs) {

@@ -71,10 +71,7 @@ LeastSquaresRun leastSquaresRun(const ContestSet& set, const LeastSquaresOptions
     // first is worth the ratio times second: w(head) / w(tail) with head first.
     arcs.push_back({pair.second, pair.first, ratio.numerator});
   }
-  for (const Renaming& r : project.renamings)
-    if (!r.requested)
-      run.notes.push_back("the name " + quoteText(r.read) + " is written " + r.written +
-                          " (white space in names becomes '_')");
+  for (std::string& note : renamingNotes(project.renamings)) run.notes.push_back(std::move(note));
 
   std::ostringstream text;
   writeProject(project, text);

@@ -2,7 +2,6 @@
 #include "rate/rating_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "base/csv_cell.h"
 #include "rate/rate_error.h"
+#include "report/number_text.h"
 
 namespace choice {
 
@@ -21,13 +21,6 @@ using Json = nlohmann::ordered_json;
 constexpr double kBoardFactor = 400.0 / 2.302585092994045684;  // 400 / ln 10
 constexpr double kBoardOffset = 1000.0;
 
-std::string number(double x) {
-  if (!std::isfinite(x)) return "";
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
-}
-
 Json jsonNumber(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
 std::string fixed(double x, int decimals) {
@@ -37,9 +30,13 @@ std::string fixed(double x, int decimals) {
   return buffer;
 }
 
+// Whole counts as they are, weighted ones with six significant digits.
 std::string count(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.6g", x);
+  if (x == std::floor(x) && std::abs(x) < 1e15)
+    std::snprintf(buffer, sizeof buffer, "%.0f", x);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.6g", x);
   return buffer;
 }
 
@@ -55,16 +52,24 @@ double componentContests(const RatingModel& model, const ComponentRatings& compo
   return total;
 }
 
+// Columns of text on a terminal: one per UTF-8 character, counted as the
+// bytes that do not continue a character ("M\xC3\xB4n" is 3).
+std::size_t columns(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
                 const std::vector<bool>& left) {
   std::vector<std::size_t> width(rows.front().size(), 0);
   for (const auto& row : rows)
-    for (std::size_t j = 0; j < row.size(); ++j) width[j] = std::max(width[j], row[j].size());
+    for (std::size_t j = 0; j < row.size(); ++j) width[j] = std::max(width[j], columns(row[j]));
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t j = 0; j < row.size(); ++j) {
       if (j > 0) line += "  ";
-      const std::string pad(width[j] - row[j].size(), ' ');
+      const std::string pad(width[j] - columns(row[j]), ' ');
       line += left[j] ? row[j] + (j + 1 < row.size() ? pad : "") : pad + row[j];
     }
     out << line << "\n";
@@ -273,12 +278,14 @@ std::string ratingsCsv(const RatingResult& result, const RatingScale& scale) {
     for (const PlayerRating& p : component.players) {
       const bool intervals = !std::isnan(p.se);
       out << component.component << "," << p.rank << "," << csvTextCell(p.name) << ","
-          << number(rated(scale, k, p.score)) << "," << number(p.score) << "," << number(p.se)
-          << "," << (intervals ? number(rated(scale, k, p.ci_low)) : "") << ","
-          << (intervals ? number(rated(scale, k, p.ci_high)) : "") << ","
+          << shortestFiniteNumber(rated(scale, k, p.score)) << "," << shortestFiniteNumber(p.score)
+          << "," << shortestFiniteNumber(p.se) << ","
+          << (intervals ? shortestFiniteNumber(rated(scale, k, p.ci_low)) : "") << ","
+          << (intervals ? shortestFiniteNumber(rated(scale, k, p.ci_high)) : "") << ","
           << (intervals ? std::to_string(p.rank_best) : "") << ","
-          << (intervals ? std::to_string(p.rank_worst) : "") << "," << number(p.contests) << ","
-          << number(p.wins) << "," << number(p.draws) << "," << number(p.losses) << "\n";
+          << (intervals ? std::to_string(p.rank_worst) : "") << ","
+          << shortestFiniteNumber(p.contests) << "," << shortestFiniteNumber(p.wins) << ","
+          << shortestFiniteNumber(p.draws) << "," << shortestFiniteNumber(p.losses) << "\n";
     }
   }
   return out.str();
@@ -290,8 +297,8 @@ std::string pairsCsv(const RatingModel& model, const RatingResult& result) {
   for (const ComponentRatings& component : result.components)
     for (const NeighbourPair& pair : component.pairs)
       out << component.component << "," << csvTextCell(model.set.names[pair.upper]) << ","
-          << csvTextCell(model.set.names[pair.lower]) << "," << number(pair.p_upper_wins) << ","
-          << number(pair.z) << ","
+          << csvTextCell(model.set.names[pair.lower]) << ","
+          << shortestFiniteNumber(pair.p_upper_wins) << "," << shortestFiniteNumber(pair.z) << ","
           << (std::isnan(pair.z) ? ""
               : pair.tied        ? "true"
                                  : "false")
@@ -303,8 +310,9 @@ std::string calibrationCsv(const RatingResult& result) {
   std::ostringstream out;
   out << "bin_low,bin_high,contests,predicted,observed\n";
   for (const CalibrationBin& bin : result.calibration)
-    out << number(bin.low) << "," << number(bin.high) << "," << number(bin.contests) << ","
-        << number(bin.predicted) << "," << number(bin.observed) << "\n";
+    out << shortestFiniteNumber(bin.low) << "," << shortestFiniteNumber(bin.high) << ","
+        << shortestFiniteNumber(bin.contests) << "," << shortestFiniteNumber(bin.predicted) << ","
+        << shortestFiniteNumber(bin.observed) << "\n";
   return out.str();
 }
 
@@ -318,7 +326,10 @@ std::string askCsv(const RatingResult& result) {
 
 std::string predictionLine(const std::string& a, const std::string& b, const WinProbability& p) {
   char buffer[160];
-  std::snprintf(buffer, sizeof buffer, "%.6g [%.6g, %.6g]", p.p, p.low, p.high);
+  if (std::isnan(p.low))  // without intervals
+    std::snprintf(buffer, sizeof buffer, "%.6g", p.p);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.6g [%.6g, %.6g]", p.p, p.low, p.high);
   return "P(" + a + " beats " + b + ") = " + buffer;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <limits>
 #include <random>
-#include <unordered_set>
 #include <utility>
 
 #include "explain/ask.h"
@@ -134,7 +133,7 @@ RatingResult rateContests(RatingModel& model) {
   result.eta_se = covariance && fit.has_eta ? std::sqrt(covariance->etaVariance()) : kNaN;
 
   std::vector<PlayerRating> rows(n);
-  std::unordered_set<std::uint64_t> met;
+  std::vector<std::uint64_t> met;  // the pairs that met, sorted
   for (int i = 0; i < n; ++i) {
     rows[i].player = i;
     rows[i].name = set.names[i];
@@ -150,8 +149,9 @@ RatingResult rateContests(RatingModel& model) {
     rows[c.b].losses += c.won_a;
     rows[c.a].draws += c.drawn;
     rows[c.b].draws += c.drawn;
-    if (c.totalWeight() > 0) met.insert(pairKey(c.a, c.b));
+    if (c.totalWeight() > 0) met.push_back(pairKey(c.a, c.b));
   }
+  std::sort(met.begin(), met.end());
 
   std::vector<Eigen::VectorXd> draws;
   if (options.intervals && options.bootstrap > 0) {
@@ -206,10 +206,14 @@ RatingResult rateContests(RatingModel& model) {
           row.ci_high = row.score + kZ95 * row.se;
         }
       }
-      // Ranges of ranks: players significantly above and below.
+      // Ranges of ranks: players significantly above and below. On the
+      // sketch route only the neighbours within reach are tested; players
+      // farther away, beyond neighbours that are tested, count as
+      // significantly above or below.
       const int reach = component.sketched ? options.rank_neighbours : size;
       for (int r = 0; r < size; ++r) {
-        int above = 0, below = 0;
+        int above = std::max(0, r - reach);
+        int below = std::max(0, size - 1 - r - reach);
         const int li = graph.local[order[r]];
         for (int t = std::max(0, r - reach); t < std::min(size, r + reach + 1); ++t) {
           if (t == r) continue;
@@ -235,7 +239,7 @@ RatingResult rateContests(RatingModel& model) {
       pair.lower = order[r + 1];
       const double d = fit.score(pair.upper) - fit.score(pair.lower);
       pair.p_upper_wins = sigmoid(d);
-      pair.compared = met.count(pairKey(pair.upper, pair.lower)) > 0;
+      pair.compared = std::binary_search(met.begin(), met.end(), pairKey(pair.upper, pair.lower));
       pair.z = kNaN;
       if (covariance) {
         pair.exact = !component.sketched || r < options.exact_pairs;

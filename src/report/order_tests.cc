@@ -73,22 +73,27 @@ void writeRankReversal(std::ostream& out, const std::vector<double>& d,
 void Flow::testCOP() { testCOP(libraryOut()); }
 
 void Flow::testCOP(std::ostream& out) {
-  fillResultMaps();
-  const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
-  std::vector<double> d(arcs);
-  for (std::size_t i = 0; i < arcs; ++i) d[i] = potential_[idxin_[i]] - potential_[idxout_[i]];
-  const std::vector<double> f(df_source_.begin(), df_source_.begin() + arcs);
+  std::vector<double> d;
+  std::vector<double> f;
+  arcDifferences(d, f);
   writeCop(out, copViolations(d, f));
 }
 
 void Flow::testRankReversal() { testRankReversal(libraryOut()); }
 
 void Flow::testRankReversal(std::ostream& out) {
+  std::vector<double> d;
+  std::vector<double> f;
+  arcDifferences(d, f);
+  writeRankReversal(out, d, f);
+}
+
+void Flow::arcDifferences(std::vector<double>& d, std::vector<double>& f) {
   fillResultMaps();
   const std::size_t arcs = std::min<std::size_t>(enum_, df_source_.size());
-  std::vector<double> d(arcs);
+  d.resize(arcs);
   for (std::size_t i = 0; i < arcs; ++i) d[i] = potential_[idxin_[i]] - potential_[idxout_[i]];
-  writeRankReversal(out, d, std::vector<double>(df_source_.begin(), df_source_.begin() + arcs));
+  f.assign(df_source_.begin(), df_source_.begin() + arcs);
 }
 
 }  // namespace choice

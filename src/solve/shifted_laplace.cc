@@ -1,6 +1,9 @@
 // Dense and sparse solves of a shifted weighted Laplacian.
 #include "solve/shifted_laplace.h"
 
+#include <algorithm>
+#include <array>
+
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/OrderingMethods>
 #include <Eigen/SparseCholesky>
@@ -22,6 +25,12 @@ constexpr double kTolerance = 1e-12;
 
 struct ShiftedLaplace::Methods {
   bool dense = false;
+  double tolerance = kTolerance;
+  // Sparse route: where each edge's four entries and each vertex's diagonal
+  // sit in the matrix's values (-1 for the grounded vertex's).
+  std::vector<std::array<Eigen::Index, 4>> edge_slots;
+  std::vector<Eigen::Index> diagonal_slots;
+  bool analysed = false;
   Eigen::LDLT<Eigen::MatrixXd> ldlt;
   Eigen::SparseMatrix<double> matrix;  // the (grounded) sparse matrix
   bool tree_like = false;
@@ -41,16 +50,7 @@ ShiftedLaplace::ShiftedLaplace(int n, const std::vector<WeightedEdge>& edges,
   if (size <= 0) return;
   if (n <= denseLaplaceLimit()) {
     methods_->dense = true;
-    Eigen::MatrixXd a = Eigen::MatrixXd::Zero(n, n);
-    for (const WeightedEdge& e : edges) {
-      a(e.u, e.u) += e.w;
-      a(e.v, e.v) += e.w;
-      a(e.u, e.v) -= e.w;
-      a(e.v, e.u) -= e.w;
-    }
-    a.diagonal() += shift;
-    methods_->ldlt.compute(a.bottomRightCorner(size, size));
-    ok_ = methods_->ldlt.info() == Eigen::Success;
+    factorDense(edges, shift);
     return;
   }
   std::vector<Eigen::Triplet<double>> entries;
@@ -69,12 +69,75 @@ ShiftedLaplace::ShiftedLaplace(int n, const std::vector<WeightedEdge>& edges,
   methods_->matrix.resize(size, size);
   methods_->matrix.setFromTriplets(entries.begin(), entries.end());
   methods_->matrix.makeCompressed();
+  // The slots of every entry, for update().
+  Eigen::SparseMatrix<double>& m = methods_->matrix;
+  const auto slot = [&](int row, int column) -> Eigen::Index {
+    if (row < 0 || column < 0) return -1;
+    const int* begin = m.innerIndexPtr() + m.outerIndexPtr()[column];
+    const int* end = m.innerIndexPtr() + m.outerIndexPtr()[column + 1];
+    return std::lower_bound(begin, end, row) - m.innerIndexPtr();
+  };
+  methods_->edge_slots.reserve(edges.size());
+  for (const WeightedEdge& e : edges) {
+    const int u = e.u - offset;
+    const int v = e.v - offset;
+    methods_->edge_slots.push_back({slot(u, u), slot(v, v), slot(u, v), slot(v, u)});
+  }
+  methods_->diagonal_slots.resize(n);
+  for (int i = 0; i < n; ++i) methods_->diagonal_slots[i] = slot(i - offset, i - offset);
   // Off-diagonal nonzeros per vertex: a tree has fewer than 2.
   const double off = static_cast<double>(methods_->matrix.nonZeros() - size);
   methods_->tree_like = off < 3.0 * size;
 }
 
 ShiftedLaplace::~ShiftedLaplace() = default;
+
+void ShiftedLaplace::factorDense(const std::vector<WeightedEdge>& edges,
+                                 const Eigen::VectorXd& shift) {
+  const int size = n_ - (grounded_ ? 1 : 0);
+  Eigen::MatrixXd a = Eigen::MatrixXd::Zero(n_, n_);
+  for (const WeightedEdge& e : edges) {
+    a(e.u, e.u) += e.w;
+    a(e.v, e.v) += e.w;
+    a(e.u, e.v) -= e.w;
+    a(e.v, e.u) -= e.w;
+  }
+  a.diagonal() += shift;
+  methods_->ldlt.compute(a.bottomRightCorner(size, size));
+  ok_ = methods_->ldlt.info() == Eigen::Success;
+}
+
+void ShiftedLaplace::setTolerance(double tolerance) {
+  methods_->tolerance = tolerance;
+  if (methods_->cg) methods_->cg->setTolerance(tolerance);
+}
+
+void ShiftedLaplace::update(const std::vector<WeightedEdge>& edges, const Eigen::VectorXd& shift) {
+  Methods& m = *methods_;
+  if (n_ - (grounded_ ? 1 : 0) <= 0) return;
+  if (m.dense) {
+    factorDense(edges, shift);
+    return;
+  }
+  double* values = m.matrix.valuePtr();
+  std::fill(values, values + m.matrix.nonZeros(), 0.0);
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const std::array<Eigen::Index, 4>& slots = m.edge_slots[k];
+    const double w = edges[k].w;
+    if (slots[0] >= 0) values[slots[0]] += w;
+    if (slots[1] >= 0) values[slots[1]] += w;
+    if (slots[2] >= 0) values[slots[2]] -= w;
+    if (slots[3] >= 0) values[slots[3]] -= w;
+  }
+  for (int i = 0; i < n_; ++i)
+    if (m.diagonal_slots[i] >= 0) values[m.diagonal_slots[i]] += shift(i);
+  if (m.cg) m.cg->compute(m.matrix);
+  if (m.direct) {
+    // The ordering and the pattern of the factor stay; only the numbers change.
+    m.direct->factorize(m.matrix);
+    if (m.direct->info() != Eigen::Success) ok_ = false;
+  }
+}
 
 Eigen::VectorXd ShiftedLaplace::solve(const Eigen::VectorXd& b) {
   const int offset = grounded_ ? 1 : 0;
@@ -91,7 +154,7 @@ Eigen::VectorXd ShiftedLaplace::solve(const Eigen::VectorXd& b) {
       if (!m.cg) {
         m.cg = std::make_unique<
             Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper>>();
-        m.cg->setTolerance(kTolerance);
+        m.cg->setTolerance(m.tolerance);
         m.cg->setMaxIterations(std::max(1000, size / 10));
         m.cg->compute(m.matrix);
       }

@@ -54,6 +54,16 @@ class ShiftedLaplace {
   // A^-1 b, or L+ b (mean zero) without a shift; b must then sum to zero.
   Eigen::VectorXd solve(const Eigen::VectorXd& b);
 
+  // New weights and shift on the same edges (the same list, in the same
+  // order, as given to the constructor) and the same grounding: the sparse
+  // pattern and the factorisation's ordering are kept, only values change.
+  // Newton's method calls it once per step.
+  void update(const std::vector<WeightedEdge>& edges, const Eigen::VectorXd& shift);
+
+  // The relative residual at which conjugate gradients stop (default
+  // 1e-12); Newton steps need fewer digits than the intervals.
+  void setTolerance(double tolerance);
+
   int size() const { return n_; }
   bool grounded() const { return grounded_; }
   // Every Eigen step so far reported success.
@@ -61,6 +71,7 @@ class ShiftedLaplace {
 
  private:
   struct Methods;
+  void factorDense(const std::vector<WeightedEdge>& edges, const Eigen::VectorXd& shift);
   int n_ = 0;
   bool grounded_ = false;
   bool ok_ = true;

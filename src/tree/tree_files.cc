@@ -2,26 +2,19 @@
 #include "tree/tree_files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "base/csv_cell.h"
+#include "report/number_text.h"
 
 namespace choice {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string number(double x) {
-  if (!std::isfinite(x)) return "";
-  char buffer[64];
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, x);
-  return std::string(buffer, result.ptr);
-}
 
 Json value(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
@@ -201,10 +194,10 @@ std::vector<std::pair<std::string, std::string>> treeCsvFiles(const Hierarchy& h
   for (std::size_t k = 0; k < a.ranking.size(); ++k) {
     const int alt = a.ranking[k];
     global << k + 1 << ',' << nameCell(h.alternatives[alt]) << ','
-           << number(a.global.alternatives[alt]) << ',';
+           << shortestFiniteNumber(a.global.alternatives[alt]) << ',';
     if (u.draws > 0)
-      global << number(u.low[alt]) << ',' << number(u.high[alt]) << ','
-             << number(u.rankProbability[alt][0]);
+      global << shortestFiniteNumber(u.low[alt]) << ',' << shortestFiniteNumber(u.high[alt]) << ','
+             << shortestFiniteNumber(u.rankProbability[alt][0]);
     else
       global << ",,";
     global << '\n';
@@ -217,18 +210,20 @@ std::vector<std::pair<std::string, std::string>> treeCsvFiles(const Hierarchy& h
     for (std::size_t k = 0; k < node.children.size(); ++k)
       local << nameCell(node.name) << ',' << nameCell(parentName(h, static_cast<int>(i))) << ','
             << nameCell(h.childName(static_cast<int>(i), static_cast<int>(k))) << ','
-            << number(r.local[k]) << ','
-            << number(childShare(h, a, static_cast<int>(i), static_cast<int>(k))) << '\n';
+            << shortestFiniteNumber(r.local[k]) << ','
+            << shortestFiniteNumber(childShare(h, a, static_cast<int>(i), static_cast<int>(k)))
+            << '\n';
     nodes << nameCell(node.name) << ',' << nameCell(parentName(h, static_cast<int>(i))) << ','
           << node.children.size() << ','
           << (r.potential.empty() ? std::string() : std::to_string(r.pairs.size())) << ','
-          << number(r.index) << ',' << number(r.saatyRatio) << ',' << number(r.gci) << ','
-          << number(r.sigma) << '\n';
+          << shortestFiniteNumber(r.index) << ',' << shortestFiniteNumber(r.saatyRatio) << ','
+          << shortestFiniteNumber(r.gci) << ',' << shortestFiniteNumber(r.sigma) << '\n';
   }
   sensitivity << "node,weight,stays_from,stays_to,below_winner,above_winner\n";
   for (const SensitivityRange& s : a.sensitivity)
-    sensitivity << nameCell(h.nodes[s.node].name) << ',' << number(s.weight) << ','
-                << number(s.staysFrom) << ',' << number(s.staysTo) << ','
+    sensitivity << nameCell(h.nodes[s.node].name) << ',' << shortestFiniteNumber(s.weight) << ','
+                << shortestFiniteNumber(s.staysFrom) << ',' << shortestFiniteNumber(s.staysTo)
+                << ','
                 << (s.belowWinner < 0 ? std::string() : nameCell(h.alternatives[s.belowWinner]))
                 << ','
                 << (s.aboveWinner < 0 ? std::string() : nameCell(h.alternatives[s.aboveWinner]))
@@ -238,13 +233,13 @@ std::vector<std::pair<std::string, std::string>> treeCsvFiles(const Hierarchy& h
     for (int alt : a.ranking)
       for (std::size_t k = 0; k < u.rankProbability[alt].size(); ++k)
         ranks << nameCell(h.alternatives[alt]) << ',' << k + 1 << ','
-              << number(u.rankProbability[alt][k]) << '\n';
+              << shortestFiniteNumber(u.rankProbability[alt][k]) << '\n';
   flip << "node,a,b,stated,to,change_log2\n";
   const FlipJudgment& f = a.flip;
   if (f.found)
     flip << nameCell(h.nodes[f.node].name) << ',' << nameCell(h.childName(f.node, f.a)) << ','
-         << nameCell(h.childName(f.node, f.b)) << ',' << number(f.stated) << ',' << number(f.to)
-         << ',' << number(f.changeLog2) << '\n';
+         << nameCell(h.childName(f.node, f.b)) << ',' << shortestFiniteNumber(f.stated) << ','
+         << shortestFiniteNumber(f.to) << ',' << shortestFiniteNumber(f.changeLog2) << '\n';
   else
     flip << ",,,,,\n";
   return {{"global.csv", global.str()}, {"local.csv", local.str()},

@@ -15,6 +15,7 @@ const { chromium } = require("playwright-core");
 
 const bin = path.join(process.env.CHOICE_BUILD, "choice-tree");
 const source = process.env.CHOICE_SOURCE;
+process.chdir(source);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "choice-tree-pages-"));
 
 function treeJson(file, extra = []) {
@@ -88,7 +89,7 @@ const byName = (doc) => Object.fromEntries(doc.global.map((g) => [g.name, g.glob
 
 for (const mode of [[], ["--ideal"]]) {
   test(`a node's weight moved, its siblings proportional ${mode.join(" ")}`, async () => {
-    const file = path.join(source, "examples/garden.yaml");
+    const file = "examples/garden.yaml";
     const doc = treeJson(file, mode);
     const { page, done } = await open(writePage(file, mode));
     const shown = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll("[data-alternative]")]
@@ -118,7 +119,7 @@ for (const mode of [[], ["--ideal"]]) {
 }
 
 test("a judgment inside a node moved, the node solved again", async () => {
-  const file = path.join(source, "examples/garden.yaml");
+  const file = "examples/garden.yaml";
   const text = fs.readFileSync(file, "utf8");
   const { page, done } = await open(writePage(file));
   const sliders = await page.$$eval("input[data-node-judgment]", (all) => all.map((s) => [s.getAttribute("data-node-judgment"), Number(s.value)]));
@@ -129,6 +130,8 @@ test("a judgment inside a node moved, the node solved again", async () => {
   const changed = path.join(work, "garden-changed.yaml");
   fs.writeFileSync(changed, text.replace("Rail yard:School field = 3:1", "Rail yard:School field = 1:2"));
   sameWeights(shown, byName(treeJson(changed)), "changed");
+  if (process.env.CHOICE_SHOT_DIR)
+    await page.screenshot({ path: path.join(process.env.CHOICE_SHOT_DIR, "tree-live.png"), fullPage: true });
   await page.click('[data-action="reset"]');
   const again = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll("[data-alternative]")]
     .map((e) => [e.getAttribute("data-alternative"), { weight: Number(e.getAttribute("data-global-weight")),

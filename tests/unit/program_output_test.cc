@@ -118,6 +118,8 @@ TEST_F(ProgramOutput, FullStandardOutputIsReportedWithStatus2) {
       {kExplain, {"-f", project_, "--json", "-"}},              // the JSON document
       {kImport, {matrix_}},                                     // the project
       {kImport, {matrix_, "-o", path("out.txt"), "--report"}},  // the judges' report
+      {kExplain, {"--help"}},
+      {kImport, {"--help"}},
   };
   for (const auto& c : cases) {
     const Ran run = runToFullDevice(c.program, c.args);

@@ -80,3 +80,39 @@ TEST(ShiftedLaplace, EveryRouteSolvesTheSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShiftedLaplace, UpdateMatchesAFreshSolver) {
+  const Shape shapes[] = {
+      {"dense", 60, 200, true},
+      {"chords", 900, 9000, true},
+      {"path", 900, 0, true},
+      {"chords, no shift", 900, 9000, false},
+      {"path, no shift", 900, 0, false},
+  };
+  for (const Shape& shape : shapes) {
+    std::mt19937 random(11);
+    std::vector<WeightedEdge> edges = edgesOf(shape, random);
+    Eigen::VectorXd shift = Eigen::VectorXd::Zero(shape.n);
+    if (shape.shifted) shift.setConstant(0.2);
+    Eigen::VectorXd b = Eigen::VectorXd::Random(shape.n);
+    b.array() -= b.mean();
+    ShiftedLaplace reused(shape.n, edges, shift);
+    reused.solve(b);  // builds the factorisation or preconditioner
+    // New weights (one of them zero when shifted) and a new shift.
+    std::uniform_real_distribution<double> weight(0.0, 3.0);
+    for (WeightedEdge& e : edges) e.w = weight(random);
+    // A zero weight cuts a path; only the shift keeps the system definite.
+    if (shape.shifted) edges[edges.size() / 2].w = 0.0;
+    if (shape.shifted) shift = 0.05 * (Eigen::VectorXd::Random(shape.n).array() + 1.5);
+    reused.update(edges, shift);
+    ShiftedLaplace fresh(shape.n, edges, shift);
+    const Eigen::VectorXd x = reused.solve(b);
+    const Eigen::VectorXd y = fresh.solve(b);
+    EXPECT_TRUE(reused.ok()) << shape.name;
+    EXPECT_LT((x - y).cwiseAbs().maxCoeff(), 1e-9 * (1 + y.cwiseAbs().maxCoeff())) << shape.name;
+  }
+}
+
+}  // namespace
