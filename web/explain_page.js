@@ -66,7 +66,8 @@
 
   function scale() {
     if (!changed) return data.scale;
-    var values = [];
+    // The components drawn as written keep their largest ratio.
+    var values = [data.static_max_log2];
     components.forEach(function (c) {
       c.arcs.forEach(function (arc) { if (!arc.omitted) values.push(arc.v); });
     });
@@ -498,6 +499,9 @@
       }
       list.appendChild(li);
     });
+    if (data.ask_more > 0)
+      list.parentNode.insertBefore(el("p", { "class": "note" }, "\u2026 and " + data.ask_more +
+        " more: every one is in the JSON and CSV output."), list.nextSibling);
   }
 
   // ----- Reset and download ---------------------------------------------------------

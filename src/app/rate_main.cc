@@ -11,11 +11,13 @@
 
 #include "app/rate_options.h"
 #include "base/output_file.h"
+#include "explain/page.h"
 #include "import/files.h"
 #include "import/import_error.h"
 #include "rate/contest_reader.h"
 #include "rate/least_squares_route.h"
 #include "rate/rate_error.h"
+#include "rate/rate_page.h"
 #include "rate/rating_output.h"
 #include "rate/ratings.h"
 
@@ -46,6 +48,7 @@ int run(int argc, char** argv) {
     for (const char* name : {"ratings.csv", "pairs.csv", "calibration.csv", "ask.csv"})
       outputs.push_back((std::filesystem::path(command.csv) / name).string());
   if (!command.project.empty()) outputs.push_back(command.project);
+  if (!command.html.empty()) outputs.push_back(command.html);
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (const std::string& input : command.files) {
       if (choice::sameFile(outputs[i], input)) {
@@ -128,6 +131,9 @@ int run(int argc, char** argv) {
     files.push_back({(dir / "calibration.csv").string(), choice::calibrationCsv(result)});
     files.push_back({(dir / "ask.csv").string(), choice::askCsv(result)});
   }
+  if (!command.html.empty())
+    files.push_back(
+        {command.html, choice::ratePage(*model, result, scale, command.files, choice::pageDate())});
   std::string error;
   if (!files.empty() && !choice::writeWholeFiles(files, &error)) {
     std::cerr << "choice-rate: " << error << "\n";

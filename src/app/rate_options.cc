@@ -101,7 +101,8 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
       "top", "Rows per list in the text report (default: all)", text(), "K")(
       "json", "Write the ratings as JSON to PATH ('-': standard output)", text(), "PATH")(
       "csv", "Write ratings.csv, pairs.csv, calibration.csv and ask.csv into DIR", text(), "DIR")(
-      "h,help", "Print this help")("version", "Print the version");
+      "html", "Write the HTML page to PATH", text(), "PATH")("h,help", "Print this help")(
+      "version", "Print the version");
 
   // --a and --b: one-letter long options, which cxxopts reads as short
   // ones; they are parsed under longer names and shown under their own.
@@ -225,7 +226,7 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
       return usageError(err, std::string("--") + name + " belongs to --model llsm");
   if (llsm) {
     for (const char* name : {"prior", "home-advantage", "bootstrap", "predict", "anchor", "scale",
-                             "json", "csv", "exact", "sketch", "no-intervals"})
+                             "json", "csv", "html", "exact", "sketch", "no-intervals"})
       if (result.count(name) > 0)
         return usageError(err, std::string("--") + name + " belongs to --model bt");
     if (result.count("ratio") > 0) {
@@ -301,6 +302,9 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
   command.csv = get("csv");
   if (result.count("csv") > 0 && command.csv.empty())
     return usageError(err, "--csv needs a folder");
+  command.html = get("html");
+  if (result.count("html") > 0 && command.html.empty())
+    return usageError(err, "--html needs a path");
 
   command.files = result.unmatched();
   if (command.files.empty()) return usageError(err, "no input file");

@@ -28,6 +28,7 @@ struct RateCommand {
   int top = 0;
   std::string json;  // "-": standard output
   std::string csv;   // folder
+  std::string html;  // the page, "" for none
   // 0 after --help or --version, 2 after a usage error: the program ends
   // with this status. -1: rate.
   int exitStatus = -1;

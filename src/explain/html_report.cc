@@ -123,7 +123,9 @@ const char* badgeText(const char* kind) {
 
 // ----- Header ---------------------------------------------------------------
 
-void header(std::ostream& out, const Explanation& e, const PageSource& source, bool download) {
+// no_download: why the page cannot write the project back ("" when it can).
+void header(std::ostream& out, const Explanation& e, const PageSource& source,
+            const std::string& no_download) {
   long long alternatives = 0;
   long long judgments = 0;
   for (const ComponentExplanation& c : e.components) {
@@ -160,11 +162,10 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source, b
     out << "Written ";
   out << escapeHtml(source.date) << " by choice-explain.</p>\n";
   out << "<div class=\"controls\"><button type=\"button\" data-action=\"reset\">Reset</button>";
-  if (download)
+  if (no_download.empty())
     out << "<button type=\"button\" data-action=\"download\">Download project</button>";
   else
-    out << "<span class=\"note\">No download: a name of this project is not valid UTF-8, so the "
-           "page cannot write it back unchanged.</span>";
+    out << "<span class=\"note\">No download: " << no_download << ".</span>";
   out << "<span class=\"status\" data-status></span></div>\n";
   out << "<details class=\"read\"><summary>How to read this</summary><ul>"
          "<li>Each part of the project whose alternatives are joined by judgments is a component "
@@ -393,7 +394,7 @@ void comparisonGraph(std::ostream& out, const ComponentExplanation& c) {
   const double height = layout.height + 2 * kMargin;
   out << "<div class=\"figure\"><svg class=\"graph\" data-graph=\"" << c.component
       << "\" viewBox=\"0 0 " << px(width) << ' ' << px(height)
-      << "\" style=\"max-width:" << px(std::max(width, 240.0))
+      << "\" style=\"max-width:" << px(width)
       << "px\" role=\"img\" aria-label=\"Comparison graph of Comp_" << c.component
       << "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
   for (std::size_t k = 0; k < p.edges.size(); ++k) {
@@ -578,19 +579,32 @@ std::string downloadName(const std::string& file) {
 }
 
 std::string pageData(const Explanation& e, const PageSource& source, bool download,
-                     const std::vector<bool>& recomputed) {
+                     const std::vector<bool>& recomputed, std::size_t rows) {
   using nlohmann::json;
   json components = json::array();
+  double static_max = 0.0;
   for (std::size_t k = 0; k < e.components.size(); ++k) {
     const ComponentExplanation& c = e.components[k];
     json names = json::array();
+    json judgments = json::array();
+    if (!recomputed[k]) {
+      // Drawn as written: the page needs only its largest ratio, for the
+      // flow norm of the project as changed elsewhere.
+      for (const JudgmentRow& row : c.judgments)
+        if (std::isfinite(std::log2(row.stated)))
+          static_max = std::max(static_max, std::fabs(std::log2(row.stated)));
+      components.push_back({{"component", c.component},
+                            {"live", false},
+                            {"names", std::move(names)},
+                            {"judgments", std::move(judgments)}});
+      continue;
+    }
     for (const RankRow& r : c.ranking) names.push_back(repairUtf8(r.name));
     // In the order of the component's arcs, which the solver's ties follow.
     std::vector<const JudgmentRow*> arcs;
     for (const JudgmentRow& row : c.judgments) arcs.push_back(&row);
     std::sort(arcs.begin(), arcs.end(),
               [](const JudgmentRow* x, const JudgmentRow* y) { return x->arc < y->arc; });
-    json judgments = json::array();
     for (const JudgmentRow* row : arcs)
       judgments.push_back({{"a", repairUtf8(row->a)},
                            {"b", repairUtf8(row->b)},
@@ -603,21 +617,27 @@ std::string pageData(const Explanation& e, const PageSource& source, bool downlo
                           {"quantile10_deg", number(c.quantile10_deg)},
                           {"judgments", std::move(judgments)}});
   }
+  // The first `rows` suggestions, as --top bounds every list.
   json ask = json::array();
-  for (const AskRow& row : e.ask)
+  for (std::size_t i = 0; i < e.ask.size() && i < rows; ++i) {
+    const AskRow& row = e.ask[i];
     ask.push_back({{"a", repairUtf8(row.a)}, {"b", repairUtf8(row.b)}, {"reason", row.reason}});
+  }
   json vertices = json::array();
-  for (const std::string& v : source.vertices) vertices.push_back(repairUtf8(v));
+  if (download)
+    for (const std::string& v : source.vertices) vertices.push_back(repairUtf8(v));
   const json doc = {{"project", repairUtf8(e.project)},
                     {"scale", number(e.flownorm_scale)},
                     {"flownorm", source.flownorm > 0.0 ? source.flownorm : 0.0},
+                    {"static_max_log2", static_max},
                     {"vertices", std::move(vertices)},
                     {"download", download},
                     {"download_name", downloadName(source.file)},
                     {"bar_threshold", kHtmlBarThreshold},
                     {"bar_limit", kHtmlBarLimit},
                     {"components", std::move(components)},
-                    {"ask", std::move(ask)}};
+                    {"ask", std::move(ask)},
+                    {"ask_more", e.ask.size() > rows ? e.ask.size() - rows : 0}};
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -626,14 +646,28 @@ std::string pageData(const Explanation& e, const PageSource& source, bool downlo
 void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
                const PageSource& source) {
   const std::size_t limit = rows > 0 ? static_cast<std::size_t>(rows) : 0;
-  bool download = !source.vertices.empty() && validUtf8(explanation.project);
-  for (const std::string& v : source.vertices) download = download && validUtf8(v);
   std::vector<bool> recomputed;
   for (const ComponentExplanation& c : explanation.components) recomputed.push_back(live(c));
+  // The page writes the project back only when it holds all of it, and
+  // only names it can write unchanged.
+  bool valid = validUtf8(explanation.project);
+  for (const std::string& v : source.vertices) valid = valid && validUtf8(v);
+  std::string no_download;
+  if (source.vertices.empty())
+    no_download = "the page was written without the project's alternatives";
+  else if (std::find(recomputed.begin(), recomputed.end(), false) != recomputed.end())
+    no_download =
+        "a component is too large to compute again in the page, which holds only "
+        "what it draws of it";
+  else if (!valid)
+    no_download =
+        "a name of this project is not valid UTF-8, so the page cannot write it back "
+        "unchanged";
+  const bool download = no_download.empty();
 
   std::ostringstream body;
   body << "<main>\n";
-  header(body, explanation, source, download);
+  header(body, explanation, source, no_download);
   for (std::size_t k = 0; k < explanation.components.size(); ++k)
     component(body, explanation.components[k], limit, recomputed[k]);
   suggestions(body, explanation);
@@ -644,7 +678,7 @@ void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
   parts.title = explanation.project + " \u2014 choice-explain";
   parts.style = pageStyle();
   parts.body = body.str();
-  parts.data = pageData(explanation, source, download, recomputed);
+  parts.data = pageData(explanation, source, download, recomputed, limit);
   parts.script = std::string(kSolverScript) + "\n" + kExplainPageScript;
   out << livePage(parts);
 }

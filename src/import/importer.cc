@@ -21,7 +21,7 @@ namespace {
 // The project name: as given with --name (refused when the reader could
 // not carry it), or made from the first file's base name so that it can.
 std::string projectName(const ImportRequest& request, const std::string& firstFile,
-                        std::vector<std::string>& notes) {
+                        std::vector<std::string>& notes, std::vector<std::string>& comments) {
   if (!request.name.empty()) {
     const std::string written = checkProjectName(request.name, "given with --name");
     if (written != request.name)
@@ -39,6 +39,8 @@ std::string projectName(const ImportRequest& request, const std::string& firstFi
   } else {
     notes.push_back("the project name " + quoteText(stem) + " (the base name of " + firstFile +
                     ") is written " + written + ": as it is, it " + problem);
+    // Listed in the project too, as the renamed alternatives are.
+    comments.push_back("Project name: " + stem + " -> " + written);
   }
   return written;
 }
@@ -87,7 +89,7 @@ ImportResult importComparisons(const std::vector<InputText>& inputs, const Impor
   }
 
   ProjectText project;
-  project.name = projectName(request, inputs[0].file, result.notes);
+  project.name = projectName(request, inputs[0].file, result.notes, project.notes);
   project.sources = comparisons.sources;
   project.judges = comparisons.judges;
   project.renamings = comparisons.names.renamings();

@@ -214,7 +214,9 @@ double fitObjective(const ContestSet& set, const Eigen::VectorXd& s, double eta,
   for (const Contest& c : set.contests) {
     if (!(c.totalWeight() > 0)) continue;
     const double d = contestDifference(c, s, eta);
-    contests += c.weight * (c.share * logSigmoid(d) + (c.count - c.share) * logSigmoid(-d));
+    // log sigma(-d) = log sigma(d) - d: one logarithm per contest.
+    const double log_p = logSigmoid(d);
+    contests += c.weight * (c.share * log_p + (c.count - c.share) * (log_p - d));
   }
   double prior = 0;
   if (options.prior > 0)
@@ -242,8 +244,8 @@ NegativeHessian negativeHessian(const ContestSet& set, const ContestGraph& graph
     const int p = graph.pair[i];
     if (p < 0) continue;
     const Contest& c = set.contests[i];
-    const double d = contestDifference(c, s, eta);
-    const double q = c.totalWeight() * sigmoid(d) * sigmoid(-d);
+    const double win = sigmoid(contestDifference(c, s, eta));
+    const double q = c.totalWeight() * win * (1.0 - win);
     pair_weight[p] += q;
     if (c.home && options.home_advantage) {
       const int k = graph.components.component[c.a];
@@ -252,6 +254,9 @@ NegativeHessian negativeHessian(const ContestSet& set, const ContestGraph& graph
       h.corner += q;
     }
   }
+  std::vector<std::size_t> pairs(components, 0);
+  for (int k : graph.pair_component) ++pairs[k];
+  for (int k = 0; k < components; ++k) h.edges[k].reserve(pairs[k]);
   for (std::size_t p = 0; p < pair_weight.size(); ++p)
     h.edges[graph.pair_component[p]].push_back(
         {graph.pair_ends[p].first, graph.pair_ends[p].second, pair_weight[p]});
@@ -299,8 +304,10 @@ BradleyTerryFit fitBradleyTerry(const ContestSet& set, const ContestGraph& graph
   // One solver per component, built at the first step and given the new
   // weights at each later one (the pairs, and so the pattern, stay).
   std::vector<std::unique_ptr<ShiftedLaplace>> solvers(components);
+  double first_gradient = 1.0;
   for (int step = 0;; ++step) {
     const Gradient g = gradientAt(set, s, eta, options);
+    if (step == 0) first_gradient = std::max(g.max, 1e-300);
     fit.gradient_max = g.max;
     fit.steps = step;
     if (g.max <= fit.tolerance) break;
@@ -322,12 +329,13 @@ BradleyTerryFit fitBradleyTerry(const ContestSet& set, const ContestGraph& graph
       const int nk = static_cast<int>(members.size());
       if (!solvers[k]) {
         solvers[k] = std::make_unique<ShiftedLaplace>(nk, h.edges[k], h.shift[k]);
-        // Newton's step needs fewer digits than the intervals; the gradient
-        // bound, not the solve, decides when the fit is done.
-        solvers[k]->setTolerance(1e-10);
       } else {
         solvers[k]->update(h.edges[k], h.shift[k]);
       }
+      // An inexact Newton step: far from the maximum a few digits do, and
+      // the solves tighten as the gradient falls (1e-3 to 1e-10 relative);
+      // the gradient bound, not the solve, decides when the fit is done.
+      solvers[k]->setTolerance(std::clamp(1e-2 * g.max / first_gradient, 1e-10, 1e-3));
       ShiftedLaplace& solver = *solvers[k];
       Eigen::VectorXd gk(nk);
       for (int j = 0; j < nk; ++j) gk(j) = g.s(members[j]);

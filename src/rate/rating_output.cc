@@ -52,16 +52,24 @@ double componentContests(const RatingModel& model, const ComponentRatings& compo
   return total;
 }
 
+// Columns of text on a terminal: one per UTF-8 character, counted as the
+// bytes that do not continue a character ("M\xC3\xB4n" is 3).
+std::size_t columns(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows,
                 const std::vector<bool>& left) {
   std::vector<std::size_t> width(rows.front().size(), 0);
   for (const auto& row : rows)
-    for (std::size_t j = 0; j < row.size(); ++j) width[j] = std::max(width[j], row[j].size());
+    for (std::size_t j = 0; j < row.size(); ++j) width[j] = std::max(width[j], columns(row[j]));
   for (const auto& row : rows) {
     std::string line;
     for (std::size_t j = 0; j < row.size(); ++j) {
       if (j > 0) line += "  ";
-      const std::string pad(width[j] - row[j].size(), ' ');
+      const std::string pad(width[j] - columns(row[j]), ' ');
       line += left[j] ? row[j] + (j + 1 < row.size() ? pad : "") : pad + row[j];
     }
     out << line << "\n";
@@ -318,7 +326,10 @@ std::string askCsv(const RatingResult& result) {
 
 std::string predictionLine(const std::string& a, const std::string& b, const WinProbability& p) {
   char buffer[160];
-  std::snprintf(buffer, sizeof buffer, "%.6g [%.6g, %.6g]", p.p, p.low, p.high);
+  if (std::isnan(p.low))  // without intervals
+    std::snprintf(buffer, sizeof buffer, "%.6g", p.p);
+  else
+    std::snprintf(buffer, sizeof buffer, "%.6g [%.6g, %.6g]", p.p, p.low, p.high);
   return "P(" + a + " beats " + b + ") = " + buffer;
 }
 

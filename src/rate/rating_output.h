@@ -62,7 +62,8 @@ std::string pairsCsv(const RatingModel& model, const RatingResult& result);
 std::string calibrationCsv(const RatingResult& result);
 std::string askCsv(const RatingResult& result);
 
-// "P(A beats B) = p [lo, hi]" with six significant digits.
+// "P(A beats B) = p [lo, hi]" with six significant digits ("P(A beats B) =
+// p" without intervals).
 std::string predictionLine(const std::string& a, const std::string& b, const WinProbability& p);
 
 }  // namespace choice

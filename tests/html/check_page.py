@@ -48,8 +48,12 @@ def check_source(text, doc, failures):
             if ch in data[0]:
                 failures.append("the data holds %r" % ch)
         page_data = json.loads(data[0])
+        # The names of every component the page computes again.
+        live = {c["component"] for c in page_data["components"] if c["live"]}
         names = sorted(n for c in page_data["components"] for n in c["names"])
-        if names != sorted(r["name"] for c in doc["components"] for r in c["ranking"]):
+        want = sorted(r["name"] for c in doc["components"] for r in c["ranking"]
+                      if c["component"] in live)
+        if names != want:
             failures.append("the data's names differ from the JSON document's")
     # Nothing fetched: no src, no links but to the page's own anchors, no
     # URL but the SVG namespace.

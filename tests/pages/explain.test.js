@@ -22,7 +22,10 @@ const { chromium } = require("playwright-core");
 const bin = process.env.CHOICE_EXPLAIN;
 const source = process.env.CHOICE_SOURCE;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "choice-pages-"));
-const project = (name) => path.join(source, name);
+// Projects by their names in the source tree, as a reader would type them
+// there (the page shows the name as given).
+process.chdir(source);
+const project = (name) => name;
 
 function explainJson(file) {
   const out = execFileSync(bin, ["-f", file, "--json", "-"], { encoding: "utf8", maxBuffer: 1 << 28 });
@@ -414,5 +417,63 @@ test("a thousand alternatives: about sixty drawn, the rest said, still live", as
   const key = `${j.a}:${j.b}`;
   const shown = await set(page, `input[data-judgment=${attr(key)}]`, Math.log2(j.stated) - 3);
   sameAsLibrary(shown, explainJson(changedProject(file, doc, { values: { [key]: Math.log2(j.stated) - 3 } })), "changed");
+  await done();
+});
+
+test("a component too large for the page stays as written; the others stay live", async () => {
+  // A ring of 1,001 alternatives with chords, a triangle, and a flow norm:
+  // the triangle's judgments are scaled by the largest ratio of the whole
+  // project, the ring's among them.
+  let state = 5;
+  const next = () => (state = (state * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const n = 1001;
+  const names = Array.from({ length: n }, (_, i) => `R${i + 1}`);
+  const lines = ["#!", "interface: {choice};", "name: {Large};",
+                 `vertices: {${names.join(", ")}, P, Q, S};`, "flownorm: {2};"];
+  for (let i = 0; i < n; ++i) {
+    lines.push(`ratio: {${names[i]}:${names[(i + 1) % n]} = ${1 + Math.floor(next() * 9)}:1};`);
+    if (i % 3 === 0) lines.push(`ratio: {${names[i]}:${names[(i + 7) % n]} = 1:${1 + Math.floor(next() * 9)}};`);
+  }
+  lines.push("ratio: {P:Q = 3:1};", "ratio: {Q:S = 2:1};", "ratio: {P:S = 5:1};");
+  const file = path.join(work, "large.txt");
+  fs.writeFileSync(file, lines.join("\n") + "\n");
+  const doc = explainJson(file);
+  const big = doc.components.find((c) => c.alternative_count === n);
+  const small = doc.components.find((c) => c.alternative_count === 3);
+  const { page, done } = await open(writePage(file));
+  const state0 = await page.evaluate(([b, s]) => ({
+    bigSliders: document.querySelectorAll(`table[data-judgments="${b}"] input`).length,
+    bigBars: document.querySelectorAll(`section[data-component="${b}"] g.row[data-alternative]`).length,
+    note: document.querySelector(`section[data-component="${b}"]`).textContent,
+    smallSliders: document.querySelectorAll(`table[data-judgments="${s}"] input[type=range]`).length,
+    download: document.querySelectorAll('[data-action="download"]').length,
+  }), [big.component, small.component]);
+  assert.strictEqual(state0.bigSliders, 0);
+  assert.strictEqual(state0.bigBars, 50);
+  assert.ok(state0.note.includes("Too large to compute again in the page"));
+  assert.strictEqual(state0.smallSliders, 3);
+  assert.strictEqual(state0.download, 0, "no download of a project the page does not hold");
+  // The drawn bars carry the library's weights.
+  const drawn = await page.$$eval(`section[data-component="${big.component}"] g.row[data-alternative]`,
+    (rows) => rows.map((r) => [r.getAttribute("data-alternative"), Number(r.getAttribute("data-weight"))]));
+  drawn.forEach(([name, w], i) => {
+    assert.strictEqual(name, big.ranking[i].name);
+    assert.ok(Math.abs(w - big.ranking[i].weight) <= 1e-12 * big.ranking[i].weight);
+  });
+  // A small move: the ring's largest ratio still sets the scale.
+  const slight = await set(page, 'input[data-judgment="P:Q"]', Math.log2(3) + 0.5);
+  const slightly = explainJson(changedProject(file, doc, { values: { "P:Q": Math.log2(3) + 0.5 } }));
+  for (const r of slightly.components.find((c) => c.alternative_count === 3).ranking)
+    assert.ok(Math.abs(slight.weights[r.name].weight - r.weight) <= 1e-9 * r.weight, `${r.name} after a small move`);
+  await set(page, 'input[data-judgment="P:Q"]', Math.log2(3));
+  // The triangle's largest judgment pushed past every ratio of the ring:
+  // the scale of the whole project changes.
+  const shown = await set(page, 'input[data-judgment="P:S"]', Math.log2(5) + 3);
+  const expected = explainJson(changedProject(file, doc, { values: { "P:S": Math.log2(5) + 3 } }));
+  assert.notStrictEqual(expected.flownorm_scale, doc.flownorm_scale);
+  const triangle = expected.components.find((c) => c.alternative_count === 3);
+  for (const r of triangle.ranking)
+    assert.ok(Math.abs(shown.weights[r.name].weight - r.weight) <= 1e-9 * r.weight, r.name);
+  assert.ok(Math.abs(shown.index[triangle.component] - triangle.index_deg) <= 1e-6);
   await done();
 });

@@ -15,6 +15,7 @@ const { chromium } = require("playwright-core");
 
 const bin = path.join(process.env.CHOICE_BUILD, "choice-tree");
 const source = process.env.CHOICE_SOURCE;
+process.chdir(source);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "choice-tree-pages-"));
 
 function treeJson(file, extra = []) {
@@ -88,7 +89,7 @@ const byName = (doc) => Object.fromEntries(doc.global.map((g) => [g.name, g.glob
 
 for (const mode of [[], ["--ideal"]]) {
   test(`a node's weight moved, its siblings proportional ${mode.join(" ")}`, async () => {
-    const file = path.join(source, "examples/garden.yaml");
+    const file = "examples/garden.yaml";
     const doc = treeJson(file, mode);
     const { page, done } = await open(writePage(file, mode));
     const shown = await page.evaluate(() => Object.fromEntries([...document.querySelectorAll("[data-alternative]")]
@@ -118,7 +119,7 @@ for (const mode of [[], ["--ideal"]]) {
 }
 
 test("a judgment inside a node moved, the node solved again", async () => {
-  const file = path.join(source, "examples/garden.yaml");
+  const file = "examples/garden.yaml";
   const text = fs.readFileSync(file, "utf8");
   const { page, done } = await open(writePage(file));
   const sliders = await page.$$eval("input[data-node-judgment]", (all) => all.map((s) => [s.getAttribute("data-node-judgment"), Number(s.value)]));

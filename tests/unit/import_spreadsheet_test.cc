@@ -171,6 +171,11 @@ TEST(ImportNames, DefaultProjectNamesAreCarried) {
     ASSERT_EQ(result.notes.size(), 1u) << c.file;
     EXPECT_NE(result.notes[0].find(std::string("is written ") + c.written), std::string::npos)
         << result.notes[0];
+    // Listed in the project as well, as renamed alternatives are.
+    const std::string stem = std::string(c.file).substr(0, std::string(c.file).size() - 4);
+    EXPECT_NE(result.project.find("# Project name: " + stem + " -> " + c.written + "\n"),
+              std::string::npos)
+        << result.project;
   }
   // Given with --name, the same name is still refused.
   ImportRequest named;
