@@ -499,6 +499,9 @@
       }
       list.appendChild(li);
     });
+    if (data.ask_more > 0)
+      list.parentNode.insertBefore(el("p", { "class": "note" }, "\u2026 and " + data.ask_more +
+        " more: every one is in the JSON and CSV output."), list.nextSibling);
   }
 
   // ----- Reset and download ---------------------------------------------------------

@@ -579,7 +579,7 @@ std::string downloadName(const std::string& file) {
 }
 
 std::string pageData(const Explanation& e, const PageSource& source, bool download,
-                     const std::vector<bool>& recomputed) {
+                     const std::vector<bool>& recomputed, std::size_t rows) {
   using nlohmann::json;
   json components = json::array();
   double static_max = 0.0;
@@ -617,9 +617,12 @@ std::string pageData(const Explanation& e, const PageSource& source, bool downlo
                           {"quantile10_deg", number(c.quantile10_deg)},
                           {"judgments", std::move(judgments)}});
   }
+  // The first `rows` suggestions, as --top bounds every list.
   json ask = json::array();
-  for (const AskRow& row : e.ask)
+  for (std::size_t i = 0; i < e.ask.size() && i < rows; ++i) {
+    const AskRow& row = e.ask[i];
     ask.push_back({{"a", repairUtf8(row.a)}, {"b", repairUtf8(row.b)}, {"reason", row.reason}});
+  }
   json vertices = json::array();
   if (download)
     for (const std::string& v : source.vertices) vertices.push_back(repairUtf8(v));
@@ -633,7 +636,8 @@ std::string pageData(const Explanation& e, const PageSource& source, bool downlo
                     {"bar_threshold", kHtmlBarThreshold},
                     {"bar_limit", kHtmlBarLimit},
                     {"components", std::move(components)},
-                    {"ask", std::move(ask)}};
+                    {"ask", std::move(ask)},
+                    {"ask_more", e.ask.size() > rows ? e.ask.size() - rows : 0}};
   return doc.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -674,7 +678,7 @@ void writeHtml(std::ostream& out, const Explanation& explanation, int rows,
   parts.title = explanation.project + " \u2014 choice-explain";
   parts.style = pageStyle();
   parts.body = body.str();
-  parts.data = pageData(explanation, source, download, recomputed);
+  parts.data = pageData(explanation, source, download, recomputed, limit);
   parts.script = std::string(kSolverScript) + "\n" + kExplainPageScript;
   out << livePage(parts);
 }

@@ -24,14 +24,20 @@ bool positiveSquare(const Eigen::MatrixXd& a) {
 }  // namespace
 
 PrincipalEigen principalEigen(const Eigen::MatrixXd& a) {
-  PrincipalEigen result;
-  if (!positiveSquare(a)) return result;
+  if (!positiveSquare(a)) return PrincipalEigen();
   const Eigen::Index n = a.rows();
   // Start from the row geometric means: the exact eigenvector of a
   // consistent matrix, and close to it for nearly consistent ones, so the
   // usual case settles in a few steps.
   Eigen::VectorXd w(n);
   for (Eigen::Index i = 0; i < n; ++i) w(i) = std::exp(a.row(i).array().log().mean());
+  return principalEigen(a, w);
+}
+
+PrincipalEigen principalEigen(const Eigen::MatrixXd& a, Eigen::VectorXd w) {
+  PrincipalEigen result;
+  if (!positiveSquare(a) || w.size() != a.rows() || !(w.minCoeff() > 0.0)) return result;
+  const Eigen::Index n = a.rows();
   w /= w.sum();
   // Each step multiplies by A and rescales to sum 1; the sum of A w is then
   // the eigenvalue estimate. The error shrinks by |lambda_2|/lambda_max per

@@ -38,6 +38,10 @@ struct PrincipalEigen {
   int iterations = 0;  // power iterations taken
 };
 PrincipalEigen principalEigen(const Eigen::MatrixXd& a);
+// The same from the positive start vector w (not converged when w is not
+// positive or of another size): a caller that follows a slowly changing
+// matrix starts from the last vector instead of the row geometric means.
+PrincipalEigen principalEigen(const Eigen::MatrixXd& a, Eigen::VectorXd w);
 
 // Saaty's random index: 0.58, 0.90, 1.12, 1.24, 1.32, 1.41, 1.45, 1.49 for
 // n = 3..10; NaN otherwise.

@@ -76,10 +76,10 @@ Eigen::VectorXd leastSquaresPotential(const ComponentView& view, bool complete) 
   return solveComponent(view, divergenceOf(view), complete).potential;
 }
 
-std::vector<double> eigenvectorWeights(int n, const std::vector<NodePair>& pairs,
-                                       double* lambdaMax) {
+std::vector<double> eigenvectorWeights(int n, const std::vector<NodePair>& pairs, double* lambdaMax,
+                                       const Eigen::MatrixXd* start) {
   Eigen::MatrixXd a = reciprocalMatrix(n, pairs);
-  if (!isComplete(n, pairs)) a = completeForLambdaMax(a).matrix;
+  if (!isComplete(n, pairs)) a = completeForLambdaMax(a, start).matrix;
   const PrincipalEigen eigen = principalEigen(a);
   if (lambdaMax != nullptr) *lambdaMax = eigen.converged ? eigen.lambda_max : kNaN;
   return std::vector<double>(eigen.vector.data(), eigen.vector.data() + eigen.vector.size());
@@ -133,9 +133,10 @@ bool drawsNode(const NodeResult& result) {
 }
 
 std::vector<double> weightsFromPairs(const Hierarchy& h, int node,
-                                     const std::vector<NodePair>& pairs, TreeMethod method) {
+                                     const std::vector<NodePair>& pairs, TreeMethod method,
+                                     const Eigen::MatrixXd* start) {
   const int n = static_cast<int>(h.nodes[node].children.size());
-  if (method == TreeMethod::kEigenvector) return eigenvectorWeights(n, pairs, nullptr);
+  if (method == TreeMethod::kEigenvector) return eigenvectorWeights(n, pairs, nullptr, start);
   const ComponentView view = nodeView(h, node, pairs);
   return weightsOfPotential(leastSquaresPotential(view, isComplete(n, pairs)));
 }
@@ -186,7 +187,8 @@ NodeResult solveNode(const Hierarchy& h, int node, TreeMethod method) {
     const PrincipalEigen eigen = principalEigen(a);
     if (eigen.converged) r.saatyRatio = saatyConsistencyRatio(eigen.lambda_max, n);
   }
-  if (method == TreeMethod::kEigenvector) r.local = eigenvectorWeights(n, r.pairs, &r.lambdaMax);
+  if (method == TreeMethod::kEigenvector)
+    r.local = eigenvectorWeights(n, r.pairs, &r.lambdaMax, nullptr);
   return r;
 }
 

@@ -74,8 +74,11 @@ NodeResult solveNode(const Hierarchy& h, int node, TreeMethod method);
 
 // The local weights of node from the given pairs (for a node with
 // judgments; the pairs may differ from the node's own in their ratios).
+// start: for the eigenvector method, a completion of a nearby matrix to
+// begin the completion from (nullptr: the least-squares one).
 std::vector<double> weightsFromPairs(const Hierarchy& h, int node,
-                                     const std::vector<NodePair>& pairs, TreeMethod method);
+                                     const std::vector<NodePair>& pairs, TreeMethod method,
+                                     const Eigen::MatrixXd* start = nullptr);
 
 // w_i = 2^x_i / sum_j 2^x_j.
 std::vector<double> weightsOfPotential(const Eigen::VectorXd& x);

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include <Eigen/Dense>
 
 #include "model/component_view.h"
+#include "solve/ahp_completion.h"
 #include "solve/laplace_solver.h"
 
 namespace choice {
@@ -116,7 +118,7 @@ class GapFunction {
     pairs[pair].log2Ratio += delta;
     pairs[pair].ratio = std::exp2(pairs[pair].log2Ratio);
     LocalWeights locals = locals_;
-    locals[node] = weightsFromPairs(h_, node, pairs, method_);
+    locals[node] = weightsFromPairs(h_, node, pairs, method_, start(node));
     const GlobalWeights g = globalWeights(h_, locals, ideal_);
     return g.raw[first_] - g.raw[second_];
   }
@@ -124,10 +126,26 @@ class GapFunction {
  private:
   const Hierarchy& h_;
   const std::vector<NodeResult>& nodes_;
+  // The eigenvector method completes the changed matrix from the node's own
+  // completion, which is near: a few steps instead of a start from afar.
+  const Eigen::MatrixXd* start(int node) const {
+    if (method_ != TreeMethod::kEigenvector || nodes_[node].complete) return nullptr;
+    auto found = starts_.find(node);
+    if (found == starts_.end()) {
+      const int n = static_cast<int>(h_.nodes[node].children.size());
+      found =
+          starts_
+              .emplace(node, completeForLambdaMax(reciprocalMatrix(n, nodes_[node].pairs)).matrix)
+              .first;
+    }
+    return &found->second;
+  }
+
   bool ideal_;
   TreeMethod method_;
   int first_, second_;
   LocalWeights locals_;
+  mutable std::map<int, Eigen::MatrixXd> starts_;
 };
 
 // The change delta (same sign as estimate) at which gap(delta) reaches 0,

@@ -1,11 +1,13 @@
 // The lambda_max-optimal completion against a brute-force minimisation of
-// lambda_max over the missing entries, and its properties: a consistent
-// incomplete matrix completes consistently, a complete one stays as it is.
+// lambda_max over the missing entries and against coordinate descent (its
+// slow twin), and its properties: a consistent incomplete matrix completes
+// consistently, a complete one stays as it is, a start changes nothing.
 #include "solve/ahp_completion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <Eigen/Dense>
@@ -79,6 +81,44 @@ TEST(AhpCompletion, AgreesWithBruteForce) {
   }
 }
 
+// Random incomplete matrices of 5 to 9 rows: a path of ratios (so that the
+// given pairs connect all rows) and random chords.
+Eigen::MatrixXd randomIncomplete(int n, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> logRatio(-2.2, 2.2);
+  std::uniform_int_distribution<int> pick(0, n - 1);
+  Eigen::MatrixXd a = Eigen::MatrixXd::Zero(n, n);
+  for (int i = 0; i < n; ++i) a(i, i) = 1.0;
+  for (int i = 0; i + 1 < n; ++i) set(a, i, i + 1, std::exp(logRatio(rng)));
+  for (int k = 0; k < n / 2; ++k) {
+    const int i = pick(rng), j = pick(rng);
+    if (i != j) set(a, i, j, std::exp(logRatio(rng)));
+  }
+  return a;
+}
+
+TEST(AhpCompletion, AgreesWithCoordinateDescent) {
+  std::mt19937_64 rng(8);
+  for (int n = 5; n <= 9; ++n) {
+    const Eigen::MatrixXd a = randomIncomplete(n, rng);
+    const AhpCompletion fast = completeForLambdaMax(a);
+    const AhpCompletion slow = completeByCoordinateDescent(a);
+    EXPECT_TRUE(fast.converged) << n;
+    EXPECT_TRUE(slow.converged) << n;
+    EXPECT_NEAR(fast.lambda_max, slow.lambda_max, 1e-10) << n;
+    EXPECT_NEAR(fast.lambda_max, largestEigenvalue(fast.matrix), 1e-10) << n;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        EXPECT_NEAR(std::log(fast.matrix(i, j)), std::log(slow.matrix(i, j)), 1e-5) << n;
+    // From a start elsewhere (every missing entry 1), the same minimum.
+    Eigen::MatrixXd ones = a;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        if (ones(i, j) == 0.0) ones(i, j) = 1.0;
+    const AhpCompletion started = completeForLambdaMax(a, &ones);
+    EXPECT_NEAR(started.lambda_max, fast.lambda_max, 1e-10) << n;
+  }
+}
+
 TEST(AhpCompletion, ConsistentGivenEntriesCompleteConsistently) {
   // w = (8, 4, 2, 1, 0.5); a path of ratios and one chord given.
   const double w[] = {8, 4, 2, 1, 0.5};
@@ -99,7 +139,7 @@ TEST(AhpCompletion, CompleteMatrixStaysAsItIs) {
   set(a, 1, 2, 3);
   const AhpCompletion c = completeForLambdaMax(a);
   EXPECT_EQ(c.matrix, a);
-  EXPECT_EQ(c.sweeps, 0);
+  EXPECT_EQ(c.iterations, 0);
   EXPECT_NEAR(c.lambda_max, largestEigenvalue(a), 1e-12);
 }
 

@@ -14,6 +14,7 @@
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
 
+#include "solve/ahp_completion.h"
 #include "tree/global_weights.h"
 #include "tree/node_weights.h"
 #include "tree/tree_analysis.h"
@@ -253,6 +254,26 @@ TEST(TreeWeights, EigenvectorMethodOnCompleteNodes) {
     EXPECT_EQ(r.sigma, lls.sigma);
     EXPECT_EQ(r.gci, lls.gci);
   }
+}
+
+// An incomplete node: the eigenvector of its completion (by coordinate
+// descent here, the slow twin), from Eigen's eigen-solver.
+TEST(TreeWeights, EigenvectorMethodOnAnIncompleteNode) {
+  Scratch scratch;
+  const Hierarchy h = parseIn(scratch, R"(goal: g
+alternatives: [a, b, c, d, e]
+compare: [a:b = 3:1, b:c = 2:1, c:d = 1:2, d:e = 4:1, a:d = 2:1, e:b = 1:3]
+)");
+  const NodeResult r = solveNode(h, 0, TreeMethod::kEigenvector);
+  ASSERT_FALSE(r.complete);
+  const Eigen::MatrixXd completed =
+      completeByCoordinateDescent(reciprocalMatrix(5, r.pairs)).matrix;
+  const std::vector<double> expected = eigenSolverWeights(completed);
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(r.local[k], expected[k], 1e-8);
+  // Not the least-squares weights: the two methods differ on inconsistent judgments.
+  const NodeResult lls = solveNode(h, 0, TreeMethod::kLeastSquares);
+  EXPECT_GT(std::fabs(r.local[0] - lls.local[0]), 1e-4);
+  EXPECT_TRUE(std::isnan(r.saatyRatio));
 }
 
 }  // namespace
