@@ -16,7 +16,16 @@ page_packages() {
     fi
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm
   fi
-  (cd "$here/tests/pages" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+  # Already there in the locked version: nothing to do (run.sh calls this
+  # script on every run). npm's own lines go to standard error.
+  local pages="$here/tests/pages"
+  local want have
+  want=$(sed -n '/"node_modules\/playwright-core"/,/}/s/.*"version": "\([^"]*\)".*/\1/p' \
+           "$pages/package-lock.json")
+  have=$(sed -n 's/^  "version": "\([^"]*\)".*/\1/p' \
+           "$pages/node_modules/playwright-core/package.json" 2> /dev/null || true)
+  [[ -n $want && $want == "$have" ]] && return 0
+  (cd "$pages" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --silent) >&2
 }
 
 packages=(g++ clang clang-format make cmake pkg-config libeigen3-dev libcxxopts-dev libgtest-dev

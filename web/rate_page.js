@@ -34,9 +34,15 @@
     var table = home && home.checked && data.home ? data.home : data.neutral;
     var p = table[i * n + j];
     output.setAttribute("data-probability", String(p[0]));
-    output.setAttribute("data-probability-ci", String(p[1]) + "," + String(p[2]));
-    output.textContent = "P(" + shown(a.value) + " beats " + shown(b.value) + ") = " + num(p[0]) +
-      " [" + num(p[1]) + ", " + num(p[2]) + "]";
+    var text = "P(" + shown(a.value) + " beats " + shown(b.value) + ") = " + num(p[0]);
+    // Without intervals (--no-intervals) the probability stands alone.
+    if (p[1] === null || p[2] === null) {
+      output.removeAttribute("data-probability-ci");
+    } else {
+      output.setAttribute("data-probability-ci", String(p[1]) + "," + String(p[2]));
+      text += " [" + num(p[1]) + ", " + num(p[2]) + "]";
+    }
+    output.textContent = text;
   }
   if (a && b && output) {
     fill(a, 0);

@@ -74,8 +74,8 @@ function pick(page, a, b, home) {
     set('select[data-predict="b"]', b);
     if (home !== null) set('input[data-predict="home"]', home);
     const out = document.querySelector("[data-probability]");
-    return { p: Number(out.getAttribute("data-probability")),
-             ci: out.getAttribute("data-probability-ci").split(",").map(Number) };
+    const ci = out.getAttribute("data-probability-ci");
+    return { p: Number(out.getAttribute("data-probability")), ci: ci === null ? null : ci.split(",").map(Number) };
   }, [a, b, home]);
 }
 
@@ -133,5 +133,17 @@ test("names that are markup stay text", async () => {
   const line = execFileSync(bin, [file, "--predict", `${names[0]},${names[1]}`], { encoding: "utf8" });
   const shown = await pick(page, names[0], names[1], null);
   near(shown.p, Number(line.match(/= ([0-9.e-]+) \[/)[1]), "neutral");
+  await done();
+});
+
+test("without intervals the probability stands alone", async () => {
+  const file = league(["Ash", "Birch", "Cedar", "Elm"], 13);
+  const html = path.join(work, "plain.html");
+  execFileSync(bin, [file, "--no-intervals", "--html", html], { stdio: "ignore" });
+  const { page, done } = await open(html);
+  const shown = await pick(page, "Ash", "Elm", null);
+  const line = execFileSync(bin, [file, "--no-intervals", "--predict", "Ash,Elm"], { encoding: "utf8" });
+  near(shown.p, Number(line.match(/= ([0-9.e-]+)/)[1]), "Ash over Elm");
+  assert.strictEqual(shown.ci, null);
   await done();
 });

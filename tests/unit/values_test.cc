@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <Eigen/Dense>
 
 #include "report/component_report.h"
+#include "report/map_print.h"
 #include "solve/values.h"
 #include "unit/solve_probe.h"
 
@@ -128,6 +130,58 @@ TEST(Values, AgreeWithLeastSquaresAndWithTheFlow) {
       for (int k = 0; k < r.vertexCount(); ++k)
         EXPECT_NEAR(r.weights[k], std::pow(2.0, r.potentials(k)) / sum, 1e-15);
       EXPECT_EQ(r.index, flow->getIncIdx().at(r.component));
+    }
+  }
+}
+
+// The weight report step by step, as the maps by name give it: per
+// component the labels (a name p.q gets "(q-1)", the first name in name
+// order keeps a label), printed with the map printers, then the index lines.
+std::string reportFromMaps(Flow& flow, bool sort) {
+  std::ostringstream out;
+  out << "  Weight\n  ------\n";
+  for (const auto& [c, weights] : flow.getCompWeight()) {
+    std::map<std::string, double> labels;
+    for (const auto& [name, w] : weights) labels.emplace(weightLabel(name), w);
+    const std::string heading = "Comp_" + std::to_string(c) + " (node -> W)";
+    if (sort)
+      showSortedMap(out, labels, heading, 8, 12);
+    else
+      showMap(out, labels, heading, 12, 8);
+    writeInconsistency(out, flow.getIncIdx().at(c), flow.componentSize(c), 10, kDegreeSign);
+  }
+  out << "\n";
+  return out.str();
+}
+
+TEST(Values, WeightReportAsTheMapsGiveIt) {
+  // Names with points (labels), names shared by vertices, several
+  // components of which some are complete.
+  std::mt19937 rng(29);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<Arc> arcs;
+    int first = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int n = 2 + static_cast<int>(rng() % 6);
+      const std::vector<Arc> part =
+          testing_flow::randomComponent(first, n, round % 2 ? n : 0, 0.5, rng);
+      arcs.insert(arcs.end(), part.begin(), part.end());
+      first += n;
+    }
+    std::vector<std::string> names;
+    for (int k = 0; k < first; ++k) {
+      const unsigned pick = rng() % static_cast<unsigned>(first);
+      names.push_back(round % 3 == 0   ? std::to_string(pick % 3) + "." + std::to_string(k % 4)
+                      : round % 3 == 1 ? "n" + std::to_string(pick)
+                                       : "v" + std::to_string(k));
+    }
+    auto flow = testing_flow::buildSolveFlow(names, arcs, round % 4 == 0 ? "sum" : "undef");
+    flow->makeFlow();
+    flow->solve(true);
+    for (bool sort : {true, false}) {
+      std::ostringstream written;
+      flow->printWeight(written, "  Weight\n  ------", sort, 8, 12);
+      EXPECT_EQ(written.str(), reportFromMaps(*flow, sort)) << "round " << round;
     }
   }
 }
