@@ -201,6 +201,7 @@ ContestGraph contestGraph(const ContestSet& set) {
       const int lo = static_cast<int>(keys[k].first >> 32);
       const int hi = static_cast<int>(keys[k].first & 0xffffffffu);
       graph.pair_ends.push_back({graph.local[lo], graph.local[hi]});
+      graph.pair_keys.push_back(keys[k].first);
       graph.pair_component.push_back(graph.components.component[lo]);
     }
     graph.pair[keys[k].second] = static_cast<int>(graph.pair_ends.size()) - 1;
@@ -383,7 +384,8 @@ BradleyTerryFit fitBradleyTerry(const ContestSet& set, const ContestGraph& graph
   }
   fit.score = s;
   fit.eta = options.home_advantage ? eta : 0.0;
-  fit.objective = fitObjective(set, s, eta, options, &fit.log_likelihood);
+  fit.objective = objective;
+  fitObjective(set, s, eta, options, &fit.log_likelihood);
   return fit;
 }
 

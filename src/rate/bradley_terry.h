@@ -48,6 +48,7 @@
 // of the share of the contests it applies to.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,9 @@ struct ContestGraph {
   std::vector<int> pair;   // contest -> index into pair_ends, -1 when of no weight
   std::vector<int> pair_component;
   std::vector<std::pair<int, int>> pair_ends;  // local indexes
+  // Per pair (lower player << 32 | higher player), ascending: whether two
+  // players met is a binary search.
+  std::vector<std::uint64_t> pair_keys;
 };
 ContestGraph contestGraph(const ContestSet& set);
 

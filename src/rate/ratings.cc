@@ -133,7 +133,6 @@ RatingResult rateContests(RatingModel& model) {
   result.eta_se = covariance && fit.has_eta ? std::sqrt(covariance->etaVariance()) : kNaN;
 
   std::vector<PlayerRating> rows(n);
-  std::vector<std::uint64_t> met;  // the pairs that met, sorted
   for (int i = 0; i < n; ++i) {
     rows[i].player = i;
     rows[i].name = set.names[i];
@@ -149,9 +148,8 @@ RatingResult rateContests(RatingModel& model) {
     rows[c.b].losses += c.won_a;
     rows[c.a].draws += c.drawn;
     rows[c.b].draws += c.drawn;
-    if (c.totalWeight() > 0) met.push_back(pairKey(c.a, c.b));
   }
-  std::sort(met.begin(), met.end());
+  const std::vector<std::uint64_t>& met = graph.pair_keys;
 
   std::vector<Eigen::VectorXd> draws;
   if (options.intervals && options.bootstrap > 0) {
