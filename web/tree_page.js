@@ -251,7 +251,7 @@
         node.pairs.forEach(function (p, k) {
           var tr = el("tr");
           var a = childName(i, p.a), bName = childName(i, p.b);
-          tr.appendChild(el("td", null, shown(a) + " : " + shown(bName)));
+          tr.appendChild(el("td", { "data-sort": a + ":" + bName }, shown(a) + " : " + shown(bName)));
           var cell = el("td", { "class": "slider" });
           var s = el("input", { type: "range", step: "any", "data-node-judgment": node.name + "/" + a + ":" + bName,
                                 min: String(p.v - LOG2_9), max: String(p.v + LOG2_9),
@@ -281,6 +281,7 @@
           body.appendChild(tr);
         });
         details.appendChild(table);
+        sortable(table);
         if (!structures[i])
           details.appendChild(el("p", { "class": "note" }, "With the eigenvector method these judgments move only where every pair is compared."));
         li.appendChild(details);
