@@ -108,6 +108,7 @@ class ProgramOutput : public ::testing::Test {
 
 const std::string kExplain = CHOICE_EXPLAIN_PROGRAM;
 const std::string kImport = CHOICE_IMPORT_PROGRAM;
+const std::string kChoice = CHOICE_PROGRAM;
 
 TEST_F(ProgramOutput, FullStandardOutputIsReportedWithStatus2) {
   const struct {
@@ -139,6 +140,9 @@ TEST_F(ProgramOutput, ClosedPipeEndsQuietlyWithStatus0) {
       {kExplain, {"-f", project_}},
       {kExplain, {"-f", project_, "--json", "-", "--html", path("page.html")}},
       {kImport, {matrix_}},
+      // The standard run, whose exit status is 0 whatever happens.
+      {kChoice, {"-f", project_}},
+      {kChoice, {"--help"}},
   };
   for (const auto& c : cases) {
     const Ran run = runToClosedPipe(c.program, c.args);
