@@ -36,6 +36,9 @@ std::string px(double x) {
 
 std::string degrees(double x) { return degreeText(x, "n/a", "&#176;"); }
 
+// A number for a data-* attribute: every digit, NaN as JavaScript's Number reads it.
+std::string attributeNumber(double x) { return std::isnan(x) ? "NaN" : significantText(x, 17); }
+
 // The name, escaped, cut to `limit` characters (not bytes) with an ellipsis,
 // for labels inside the pictures; the full name stays in the element's title.
 std::string label(const std::string& name, std::size_t limit = 24) {
@@ -140,7 +143,7 @@ void header(std::ostream& out, const Explanation& e, const PageSource& source,
   for (const ComponentExplanation& c : e.components) {
     const auto [kind, words] = reading(c);
     out << "<li data-component=\"" << c.component << "\" data-index-deg=\""
-        << significantText(c.index_deg, 17) << "\"><a href=\"#comp-" << c.component << "\">Comp_"
+        << attributeNumber(c.index_deg) << "\"><a href=\"#comp-" << c.component << "\">Comp_"
         << c.component << "</a>: <span data-verdict=\"" << c.component << "\"><span class=\"badge "
         << kind << "\">" << badgeText(kind) << "</span>" << words << "</span></li>\n";
   }
@@ -277,7 +280,7 @@ void rankingChart(std::ostream& out, const ComponentExplanation& c) {
     const double y = kTop + kRow * static_cast<double>(i);
     const double mid = y + kRow / 2;
     out << "<g class=\"row\" data-alternative=\"" << escapeHtml(r.name) << "\" data-weight=\""
-        << significantText(r.weight, 17) << "\" data-rank=\"" << i + 1 << "\"><title>"
+        << attributeNumber(r.weight) << "\" data-rank=\"" << i + 1 << "\"><title>"
         << escapeHtml(r.name) << ": weight " << significantText(r.weight, 6);
     if (std::isfinite(low[i]))
       out << ", 95% interval [" << significantText(low[i]) << ", " << significantText(high[i])
@@ -494,8 +497,8 @@ void component(std::ostream& out, const ComponentExplanation& c, std::size_t row
                bool recomputed) {
   const auto [kind, words] = reading(c);
   out << "<section class=\"component\" id=\"comp-" << c.component << "\" data-component=\""
-      << c.component << "\" data-index-deg=\"" << significantText(c.index_deg, 17)
-      << "\">\n<h2>Comp_" << c.component << "</h2>\n<p class=\"sub\">"
+      << c.component << "\" data-index-deg=\"" << attributeNumber(c.index_deg) << "\">\n<h2>Comp_"
+      << c.component << "</h2>\n<p class=\"sub\">"
       << countText(c.alternative_count, "alternative", "alternatives") << ", "
       << countText(c.judgment_count, "judgment", "judgments") << ", "
       << countText(c.cycles, "independent cycle", "independent cycles")

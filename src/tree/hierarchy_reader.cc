@@ -432,6 +432,11 @@ void Reader::readMatrixFile(const YAML::Node& value, int node) {
       h_.nodes[node].judgments.push_back(
           {child[j.first], child[j.second], j.numerator, j.denominator, 0, at(value)});
   } catch (const ImportError& e) {
+    // A fault of the file as a whole is placed where the hierarchy names
+    // it; a fault inside it at its own row and column.
+    if (e.place().row == 0)
+      fail(value, "the matrix file " + quoteText(written) + " of " +
+                      quoteText(h_.nodes[node].name) + " is refused: " + e.detail());
     throw TreeError(
         {path.string(), static_cast<int>(e.place().row), static_cast<int>(e.place().column)},
         e.detail() + " (the matrix of " + quoteText(h_.nodes[node].name) + ", " +

@@ -13,6 +13,8 @@
 #include <Eigen/Dense>
 #include <Eigen/Eigenvalues>
 
+#include "solve/ahp.h"
+
 using namespace choice;
 
 namespace {
@@ -117,6 +119,20 @@ TEST(AhpCompletion, AgreesWithCoordinateDescent) {
     const AhpCompletion started = completeForLambdaMax(a, &ones);
     EXPECT_NEAR(started.lambda_max, fast.lambda_max, 1e-10) << n;
   }
+}
+
+// The Perron vector from another start (as the completion's steps use it)
+// is the same; a start that is not positive is refused.
+TEST(AhpCompletion, PrincipalEigenFromAStart) {
+  std::mt19937_64 rng(3);
+  const Eigen::MatrixXd a = completeForLambdaMax(randomIncomplete(7, rng)).matrix;
+  const PrincipalEigen plain = principalEigen(a);
+  const PrincipalEigen started = principalEigen(a, Eigen::VectorXd::LinSpaced(7, 1.0, 7.0));
+  ASSERT_TRUE(started.converged);
+  EXPECT_NEAR(started.lambda_max, plain.lambda_max, 1e-12);
+  EXPECT_LT((started.vector - plain.vector).cwiseAbs().maxCoeff(), 1e-12);
+  EXPECT_FALSE(principalEigen(a, Eigen::VectorXd::Zero(7)).converged);
+  EXPECT_FALSE(principalEigen(a, Eigen::VectorXd::Ones(6)).converged);
 }
 
 TEST(AhpCompletion, ConsistentGivenEntriesCompleteConsistently) {

@@ -177,8 +177,8 @@ const Refusal kRefusals[] = {
     {"goal: G\nalternatives: [A, B]\ncompare: []\n",
      "h.yaml:3:10: the node 'G' has no comparisons in its compare"},
     {"goal: G\nalternatives: [A, B]\nmatrix: missing.csv\n",
-     "missing.csv: the file cannot be opened (No such file or directory) (the matrix of 'G', "
-     "DIR/h.yaml:3:9)"},
+     "h.yaml:3:9: the matrix file 'missing.csv' of 'G' is refused: the file cannot be opened "
+     "(No such file or directory)"},
     {"goal: G\nalternatives: [A, B]\nmatrix: m.csv\n",
      "m.csv:3:2: '0' is not a positive number (a ratio says how many times one alternative is "
      "worth the other) (the matrix of 'G', DIR/h.yaml:3:9)"},
