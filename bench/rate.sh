@@ -4,7 +4,8 @@
 # synthetic contests (10^4 players / 10^5 contests, 10^5 / 10^6) and on the
 # football results; with the SciPy peer (bench/rate_peer.py, Debian's
 # python3-scipy for /usr/bin/python3) on the synthetic ones, the ratio of
-# the times and the largest difference of the scores.
+# the times and the largest difference of the scores; the peer also fits
+# the football results with the home term.
 #   bash bench/rate.sh [runs]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -46,10 +47,25 @@ done
 football=$root/../shared/data/football-results.csv
 [[ -f $football ]] || football=/work/shared/data/football-results.csv
 if [[ -f $football ]]; then
-  words=(--a home_team --b away_team --home-advantage --neutral neutral --date date
-         --half-life 3650)
+  # The home term where neutral is FALSE (the peer fits it too), then with
+  # a decay of ten years (choice-rate only: the peer has no weights).
+  words=(--a home_team --b away_team --home-advantage --neutral neutral)
+  read -r plain _ < <(median "$rate" --no-intervals --csv "$work/rate_football" "${words[@]}" \
+    "$football")
+  read -r full memory < <(median "$rate" "${words[@]}" "$football")
+  peer=n/a ratio=n/a diff=n/a
+  if /usr/bin/python3 -c 'import scipy' 2> /dev/null; then
+    read -r peer _ < <(median /usr/bin/python3 "$root/bench/rate_peer.py" --home "$football" \
+      "$work/peer_football.csv")
+    ratio=$(awk -v a="$plain" -v b="$peer" 'BEGIN { printf "%.3f", a / b }')
+    diff=$(/usr/bin/python3 "$root/bench/rate_compare.py" "$work/rate_football/ratings.csv" \
+      "$work/peer_football.csv")
+  fi
+  printf '%-28s %10s %10s %10d %12s %8s %10s\n' "football, home term" "$plain" "$full" \
+    $((memory / 1024)) "$peer" "$ratio" "$diff"
+  words+=(--date date --half-life 3650)
   read -r plain _ < <(median "$rate" --no-intervals "${words[@]}" "$football")
   read -r full memory < <(median "$rate" "${words[@]}" "$football")
-  printf '%-28s %10s %10s %10d %12s %8s %10s\n' "football 49,520" "$plain" "$full" \
+  printf '%-28s %10s %10s %10d %12s %8s %10s\n' "football, home term, decay" "$plain" "$full" \
     $((memory / 1024)) - - -
 fi

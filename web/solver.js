@@ -465,7 +465,19 @@
     out.gci = 2 / ((n - 1) * (n - 2)) * sum;
     out.gci_threshold = n === 3 ? 0.31 : n === 4 ? 0.35 : 0.37;
     if (!(n in RANDOM_INDEX)) return out;
-    var w = new Array(n).fill(1 / n), lambda = 0, converged = false;
+    var eigen = perron(a);
+    if (!eigen) return out;
+    out.lambda_max = eigen.lambda_max;
+    out.saaty_cr = ((out.lambda_max - n) / (n - 1)) / RANDOM_INDEX[n];
+    return out;
+  }
+
+  // The principal eigenvalue and eigenvector (sum 1) of a positive matrix
+  // (rows of numbers), by power iteration until the vector settles; null
+  // when it does not.
+  function perron(a) {
+    var n = a.length;
+    var w = new Array(n).fill(1 / n);
     function times(v) {
       return a.map(function (row) {
         var s = 0;
@@ -475,7 +487,7 @@
     }
     for (var k = 1; k <= 100000; ++k) {
       var next = times(w);
-      lambda = next.reduce(function (x, y) { return x + y; }, 0);
+      var lambda = next.reduce(function (x, y) { return x + y; }, 0);
       var change = 0, top = 0;
       for (var r = 0; r < n; ++r) {
         next[r] /= lambda;
@@ -483,12 +495,27 @@
         top = Math.max(top, next[r]);
       }
       w = next;
-      if (change <= 1e-15 * (1 + top) * n) { converged = true; break; }
+      if (change <= 1e-15 * (1 + top) * n)
+        return { vector: w, lambda_max: times(w).reduce(function (x, y) { return x + y; }, 0) };
     }
-    if (!converged) return out;
-    out.lambda_max = times(w).reduce(function (x, y) { return x + y; }, 0);
-    out.saaty_cr = ((out.lambda_max - n) / (n - 1)) / RANDOM_INDEX[n];
-    return out;
+    return null;
+  }
+
+  // The eigenvector weights of n items every pair of which is compared:
+  // arcs [tail, head] with ratios head:tail. null when a pair is missing.
+  function eigenvectorWeights(n, arcs, ratios) {
+    var a = [], seen = 0;
+    for (var i = 0; i < n; ++i) { a.push(new Array(n).fill(1)); a[i].seen = new Array(n).fill(false); }
+    arcs.forEach(function (arc, k) {
+      var h = arc[1], t = arc[0];
+      if (h === t) return;
+      a[h][t] *= ratios[k];
+      a[t][h] /= ratios[k];
+      if (!a[h].seen[t]) { a[h].seen[t] = a[t].seen[h] = true; seen += 2; }
+    });
+    if (seen !== n * (n - 1)) return null;
+    var eigen = perron(a);
+    return eigen ? eigen.vector : null;
   }
 
   // The scale of every flow: with a flownorm target N > 0 the largest |log2
@@ -503,7 +530,7 @@
 
   var api = {
     factor: factor, potentials: potentials, resistance: resistance, explain: explain,
-    flowScale: flowScale, reportOrder: reportOrder, studentQuantile: studentQuantile
+    flowScale: flowScale, reportOrder: reportOrder, eigenvectorWeights: eigenvectorWeights, studentQuantile: studentQuantile
   };
   if (typeof module === "object" && module.exports) module.exports = api;
   else root.ChoiceSolver = api;

@@ -39,10 +39,27 @@
   // ----- State: local weights per node, the judgments' values per node -----
 
   var locals, values, changed;
+  // What solves a node's judgments again: its factored Laplacian for least
+  // squares; for the eigenvector method only a node with every pair
+  // compared (an incomplete one needs the completion the program computes).
+  function arcsOf(node) { return node.pairs.map(function (p) { return [p.b, p.a]; }); }
   var structures = nodes.map(function (node) {
-    if (!node.pairs.length || data.method !== "lls") return null;
-    return S.factor(node.children.length, node.pairs.map(function (p) { return [p.b, p.a]; }));
+    if (!node.pairs.length) return null;
+    if (data.method === "lls") return S.factor(node.children.length, arcsOf(node));
+    var complete = S.eigenvectorWeights(node.children.length, arcsOf(node),
+                                        node.pairs.map(function (p) { return Math.pow(2, p.v); }));
+    return complete ? { eigen: true } : null;
   });
+  // The node's local weights and index from its judgments' values now.
+  function solveNode(i) {
+    var node = nodes[i];
+    if (structures[i].eigen) {
+      var w = S.eigenvectorWeights(node.children.length, arcsOf(node),
+                                   values[i].map(function (v) { return Math.pow(2, v); }));
+      return { weights: w, index_deg: NaN };
+    }
+    return S.explain(structures[i], values[i], 1, node.children.map(function (_, c) { return String(c); }));
+  }
   function start() {
     locals = nodes.map(function (n) { return n.local.slice(); });
     values = nodes.map(function (n) { return n.pairs.map(function (p) { return p.v; }); });
@@ -234,7 +251,7 @@
         node.pairs.forEach(function (p, k) {
           var tr = el("tr");
           var a = childName(i, p.a), bName = childName(i, p.b);
-          tr.appendChild(el("td", null, shown(a) + " : " + shown(bName)));
+          tr.appendChild(el("td", { "data-sort": a + ":" + bName }, shown(a) + " : " + shown(bName)));
           var cell = el("td", { "class": "slider" });
           var s = el("input", { type: "range", step: "any", "data-node-judgment": node.name + "/" + a + ":" + bName,
                                 min: String(p.v - LOG2_9), max: String(p.v + LOG2_9),
@@ -247,9 +264,9 @@
             if (!isFinite(v) || !structures[i]) return;
             values[i][k] = v;
             ratio.textContent = num(Math.pow(2, v));
-            var result = S.explain(structures[i], values[i], 1, node.children.map(function (_, c) { return String(c); }));
+            var result = solveNode(i);
             locals[i] = result.weights.slice();
-            if (badges[i]) {
+            if (badges[i] && !structures[i].eigen) {
               var fresh = badge(node, result.index_deg);
               badges[i].replaceWith(fresh);
               badges[i] = fresh;
@@ -264,8 +281,9 @@
           body.appendChild(tr);
         });
         details.appendChild(table);
-        if (!structures[i] && data.method !== "lls")
-          details.appendChild(el("p", { "class": "note" }, "Judgments move only with the least-squares method."));
+        sortable(table);
+        if (!structures[i])
+          details.appendChild(el("p", { "class": "note" }, "With the eigenvector method these judgments move only where every pair is compared."));
         li.appendChild(details);
       }
       if (!node.leaf && node.children.length) {

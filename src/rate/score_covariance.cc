@@ -123,7 +123,8 @@ double ScoreCovariance::etaVariance() const {
   return home_ ? 1.0 / schur_ : std::numeric_limits<double>::quiet_NaN();
 }
 
-double ScoreCovariance::quadratic(const ScoreContrast& x, double eta_coefficient, bool exact) {
+double ScoreCovariance::quadratic(const ScoreContrast& x, double eta_coefficient,
+                                  const BlockSolve* solve) const {
   std::map<int, std::vector<std::pair<int, double>>> parts;
   for (const auto& [player, coefficient] : x)
     parts[graph_.components.component[player]].push_back({graph_.local[player], coefficient});
@@ -136,10 +137,10 @@ double ScoreCovariance::quadratic(const ScoreContrast& x, double eta_coefficient
     if (!b.sketched) {
       for (const auto& [i, ci] : entries)
         for (const auto& [j, cj] : entries) total += ci * cj * b.p(i, j);
-    } else if (exact) {
+    } else if (solve != nullptr) {
       Eigen::VectorXd rhs = Eigen::VectorXd::Zero(b.n);
       for (const auto& [i, c] : entries) rhs(i) += c;
-      total += rhs.dot(solveBlock(k, rhs));
+      total += rhs.dot((*solve)(k, rhs));
     } else {
       Eigen::VectorXd zx = Eigen::VectorXd::Zero(b.z.rows());
       for (const auto& [i, c] : entries) zx += c * b.z.col(i);
@@ -151,11 +152,12 @@ double ScoreCovariance::quadratic(const ScoreContrast& x, double eta_coefficient
 }
 
 double ScoreCovariance::exactVariance(const ScoreContrast& x, double eta_coefficient) {
-  return quadratic(x, eta_coefficient, true);
+  const BlockSolve solve = [this](int k, const Eigen::VectorXd& rhs) { return solveBlock(k, rhs); };
+  return quadratic(x, eta_coefficient, &solve);
 }
 
 double ScoreCovariance::variance(const ScoreContrast& x, double eta_coefficient) const {
-  return const_cast<ScoreCovariance*>(this)->quadratic(x, eta_coefficient, false);
+  return quadratic(x, eta_coefficient, nullptr);
 }
 
 double ScoreCovariance::centredVariance(int player) const {

@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -86,7 +87,10 @@ class ScoreCovariance {
  private:
   struct Block;
   Eigen::VectorXd solveBlock(int k, const Eigen::VectorXd& rhs);
-  double quadratic(const ScoreContrast& x, double eta_coefficient, bool exact);
+  // Solves with block k's matrix (one per exact form on the sketch route).
+  using BlockSolve = std::function<Eigen::VectorXd(int, const Eigen::VectorXd&)>;
+  // The form of x; solve null: the sketch's estimate on sketched blocks.
+  double quadratic(const ScoreContrast& x, double eta_coefficient, const BlockSolve* solve) const;
 
   const ContestGraph& graph_;
   bool home_ = false;

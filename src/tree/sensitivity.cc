@@ -241,8 +241,10 @@ FlipJudgment findFlip(const Hierarchy& h, const std::vector<NodeResult>& nodes, 
       if (std::isfinite(estimate)) candidates.push_back({p, static_cast<int>(e), estimate});
     }
   }
-  // The smallest estimates, confirmed by solving again.
-  constexpr std::size_t kConfirmed = 8;
+  // The smallest estimates, confirmed by solving again (fewer in the
+  // eigenvector method, whose every solve of an incomplete node is a
+  // completion).
+  const std::size_t kConfirmed = method == TreeMethod::kEigenvector ? 3 : 8;
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
     return std::fabs(x.estimate) < std::fabs(y.estimate);
   });

@@ -168,3 +168,18 @@ test("names that are markup stay text", async () => {
   assert.strictEqual(state.node, "<b>Price</b>");
   await done();
 });
+
+test("the eigenvector method: a judgment of a node where every pair is compared", async () => {
+  const file = "examples/garden.yaml";
+  const words = ["--method", "eigenvector"];
+  const { page, done } = await open(writePage(file, words));
+  // Access's judges leave a pair out: its sliders stay as written.
+  const access = await page.$$eval('input[data-node-judgment^="Access/"]', (all) => all.map((s) => s.disabled));
+  assert.ok(access.length > 0 && access.every((d) => d), "Access's judgments are fixed");
+  const shown = await set(page, 'input[data-node-judgment="Sunlight/Rail yard:School field"]', Math.log2(0.5));
+  const changed = path.join(work, "garden-eigen.yaml");
+  fs.writeFileSync(changed, fs.readFileSync(file, "utf8").replace("Rail yard:School field = 3:1", "Rail yard:School field = 1:2"));
+  sameWeights(shown, byName(treeJson(changed, words)), "changed");
+  assert.notDeepStrictEqual(byName(treeJson(changed, words)), byName(treeJson(file, words)));
+  await done();
+});

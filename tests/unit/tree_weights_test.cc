@@ -103,6 +103,44 @@ TEST(TreeWeights, EachNodeAsChoiceOnItsOwnProject) {
   }
 }
 
+// Judges and matrix nodes: their combined ratios, written once per pair as
+// choice-import writes them, give choice's weights.
+TEST(TreeWeights, JudgesAndMatrixNodesAsChoiceOnTheCombinedRatios) {
+  Scratch scratch;
+  scratch.write("m.csv", ",a,b,c,d\na,1,3,,1/2\nb,1/3,1,2,\nc,,1/2,1,4\nd,2,,1/4,1\n");
+  const Hierarchy h = parseIn(scratch, R"(goal: g
+alternatives: [a, b, c, d]
+compare: [J:M = 1:1]
+criteria:
+  - name: J
+    judges:
+      Ann: [a:b = 2:1, b:c = 3:1, c:d = 1:2, a:b = 4:1]
+      Ben: [b:a = 1:3, c:a = 1:5, d:b = 2:1]
+      Cy: [a:d = 3:1, b:c = 1:1]
+  - name: M
+    matrix: m.csv
+)");
+  for (int node : {1, 2}) {
+    const NodeResult r = solveNode(h, node, TreeMethod::kLeastSquares);
+    std::string text = "#!\ninterface: {choice};\nname: {node};\nvertices: {a, b, c, d};\n";
+    char numbers[64];
+    for (const NodePair& p : r.pairs) {
+      std::snprintf(numbers, sizeof numbers, "%.17g:1", p.ratio);
+      text += "ratio: {" + h.childName(node, p.a) + ":" + h.childName(node, p.b) + " = " + numbers +
+              "};\n";
+    }
+    const std::map<std::string, double> expected = testing_import::choiceWeights(text);
+    ASSERT_EQ(expected.size(), 4u) << text;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(r.local[k], expected.at(h.childName(node, k)), 1e-12) << text;
+  }
+  // Ann's a:b is her mean of 2 and 4, Ben's 3: the pair's ratio is the
+  // geometric mean of sqrt(8) and 3.
+  const NodeResult judges = solveNode(h, 1, TreeMethod::kLeastSquares);
+  EXPECT_NEAR(judges.pairs[0].ratio, std::sqrt(std::sqrt(8.0) * 3.0), 1e-12);
+  EXPECT_EQ(judges.pairs[0].judgments, 2);
+}
+
 // The index is the angle between the pairs' flows and the fitted
 // differences; the fit is checked against a dense least squares of its own.
 TEST(TreeWeights, PotentialIndexAndNoiseAgainstDenseFit) {
