@@ -9,6 +9,7 @@
 
 #include "app/heap.h"
 #include "app/run_options.h"
+#include "app/standard_output.h"
 #include "input/txt_choice.h"
 #include "model/memory_budget.h"
 
@@ -17,6 +18,8 @@
 // inside a function that may not throw.
 int main(int argc, char** argv) try {
   choice::installOutOfMemoryTerminate();
+  // `choice -f p.txt | head` ends with status 0 once head has its lines.
+  choice::endQuietlyOnClosedPipe();
   const choice::RunOptions options = choice::runOptions(argc, argv);
   const std::string& file = options.file;
   const bool sort = options.sort;

@@ -1,6 +1,4 @@
 // choice-rate: ratings from contest outcomes in CSV files, with intervals.
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "app/rate_options.h"
+#include "app/standard_output.h"
 #include "base/output_file.h"
 #include "explain/page.h"
 #include "import/files.h"
@@ -26,13 +25,26 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
-// Standard output at the end: written, or closed by its reader (a pipe into
-// head), which ends the run quietly; anything else is an error.
+// Standard output, every write checked; made at the start of main, it
+// ignores SIGPIPE from there on.
+choice::CheckedStandardOutput& standardOutput() {
+  static choice::CheckedStandardOutput output;
+  return output;
+}
+
+// Standard output checked at the end: a reader that went away (a closed
+// pipe) ends the run quietly; any other failure is reported with its reason.
 int finishStandardOutput(int status) {
-  std::cout.flush();
-  if (std::cout) return status;
-  if (errno == EPIPE) return 0;
-  std::cerr << "choice-rate: standard output cannot be written\n";
+  std::string error;
+  switch (standardOutput().finish(&error)) {
+    case choice::CheckedStandardOutput::Outcome::kWritten:
+      return status;
+    case choice::CheckedStandardOutput::Outcome::kClosedPipe:
+      return 0;
+    case choice::CheckedStandardOutput::Outcome::kFailed:
+      break;
+  }
+  std::cerr << "choice-rate: " << error << "\n";
   return kBadCommandLine;
 }
 
@@ -152,7 +164,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGPIPE, SIG_IGN);
+  standardOutput();
   try {
     return run(argc, argv);
   } catch (const choice::RateError& e) {

@@ -60,4 +60,19 @@ CheckedStandardOutput::Outcome CheckedStandardOutput::finish(std::string* error)
   return Outcome::kFailed;
 }
 
+namespace {
+
+// Only async-signal-safe calls here: _exit skips the flush of buffers whose
+// reader is gone anyway.
+extern "C" void exitOnClosedPipe(int) { _exit(0); }
+
+}  // namespace
+
+void endQuietlyOnClosedPipe() {
+  struct sigaction action {};
+  action.sa_handler = exitOnClosedPipe;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 }  // namespace choice

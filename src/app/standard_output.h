@@ -49,4 +49,12 @@ class CheckedStandardOutput {
   std::streambuf* previous_;
 };
 
+// For `choice`, whose report and exit status 0 are fixed: a write to a pipe
+// whose reader went away (`choice -f p.txt | head`) ends the process there
+// and then, quietly and with status 0, where SIGPIPE would end it with 141.
+// Standard output keeps its own buffers and everything written before is
+// written as before; the run stops at the point where it used to die, so it
+// does not go on solving for a reader that is gone.
+void endQuietlyOnClosedPipe();
+
 }  // namespace choice

@@ -1,7 +1,5 @@
 // choice-tree: global weights of a decision hierarchy, how sure they are and
 // what they are sensitive to.
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/standard_output.h"
 #include "app/tree_options.h"
 #include "base/output_file.h"
 #include "explain/page.h"
@@ -27,20 +26,33 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
+// Standard output, every write checked; made at the start of main, it
+// ignores SIGPIPE from there on.
+choice::CheckedStandardOutput& standardOutput() {
+  static choice::CheckedStandardOutput output;
+  return output;
+}
+
 // Standard output checked at the end: a reader that went away (a closed
-// pipe) ends the run quietly; any other failure is reported.
+// pipe) ends the run quietly; any other failure is reported with its reason.
 int finish(int status) {
-  std::cout.flush();
-  if (std::cout) return status;
-  if (errno == EPIPE) return 0;
-  std::cerr << "choice-tree: standard output cannot be written\n";
+  std::string error;
+  switch (standardOutput().finish(&error)) {
+    case choice::CheckedStandardOutput::Outcome::kWritten:
+      return status;
+    case choice::CheckedStandardOutput::Outcome::kClosedPipe:
+      return 0;
+    case choice::CheckedStandardOutput::Outcome::kFailed:
+      break;
+  }
+  std::cerr << "choice-tree: " << error << "\n";
   return kBadCommandLine;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) try {
-  std::signal(SIGPIPE, SIG_IGN);
+  standardOutput();
   const choice::TreeCommandLine line = choice::parseTreeCommandLine(argc, argv);
   if (line.outcome == choice::TreeCommandLine::Outcome::kHelp) {
     std::cout << line.text;

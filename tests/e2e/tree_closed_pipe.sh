@@ -27,7 +27,7 @@ if [[ -w /dev/full ]]; then
   if [[ $status != 2 ]]; then
     echo "full device: exit status $status, expected 2"; exit 1
   fi
-  if ! grep -q 'standard output cannot be written' "$work/stderr"; then
+  if ! grep -q 'cannot write standard output: No space left on device' "$work/stderr"; then
     echo "full device: standard error:"; head -5 "$work/stderr"; exit 1
   fi
 fi

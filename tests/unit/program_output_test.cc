@@ -94,6 +94,12 @@ class ProgramOutput : public ::testing::Test {
     std::ofstream(project_) << kWorkedExample;
     matrix_ = path("m.csv");
     std::ofstream(matrix_) << ",A,B,C\nA,1,2,6\nB,1/2,1,3\nC,1/6,1/3,1\n";
+    contests_ = path("contests.csv");
+    std::ofstream(contests_) << "winner,loser\nAnn,Bob\nBob,Cid\nCid,Ann\nAnn,Cid\n";
+    hierarchy_ = path("h.yaml");
+    std::ofstream(hierarchy_) << "goal: Pick\nalternatives: [A, B, C]\ncriteria:\n"
+                                 "  - name: Ride\n    compare:\n      - A:B = 1:2\n"
+                                 "      - B:C = 3:1\n";
   }
   void TearDown() override {
     std::error_code ec;
@@ -104,10 +110,15 @@ class ProgramOutput : public ::testing::Test {
   std::string dir_;
   std::string project_;
   std::string matrix_;
+  std::string contests_;
+  std::string hierarchy_;
 };
 
 const std::string kExplain = CHOICE_EXPLAIN_PROGRAM;
 const std::string kImport = CHOICE_IMPORT_PROGRAM;
+const std::string kChoice = CHOICE_PROGRAM;
+const std::string kRate = CHOICE_RATE_PROGRAM;
+const std::string kTree = CHOICE_TREE_PROGRAM;
 
 TEST_F(ProgramOutput, FullStandardOutputIsReportedWithStatus2) {
   const struct {
@@ -120,6 +131,10 @@ TEST_F(ProgramOutput, FullStandardOutputIsReportedWithStatus2) {
       {kImport, {matrix_, "-o", path("out.txt"), "--report"}},  // the judges' report
       {kExplain, {"--help"}},
       {kImport, {"--help"}},
+      {kRate, {contests_}},
+      {kRate, {"--help"}},
+      {kTree, {hierarchy_}},
+      {kTree, {"--help"}},
   };
   for (const auto& c : cases) {
     const Ran run = runToFullDevice(c.program, c.args);
@@ -139,6 +154,11 @@ TEST_F(ProgramOutput, ClosedPipeEndsQuietlyWithStatus0) {
       {kExplain, {"-f", project_}},
       {kExplain, {"-f", project_, "--json", "-", "--html", path("page.html")}},
       {kImport, {matrix_}},
+      // The standard run, whose exit status is 0 whatever happens.
+      {kChoice, {"-f", project_}},
+      {kChoice, {"--help"}},
+      {kRate, {contests_}},
+      {kTree, {hierarchy_}},
   };
   for (const auto& c : cases) {
     const Ran run = runToClosedPipe(c.program, c.args);
