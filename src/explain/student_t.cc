@@ -1,6 +1,8 @@
 // Student's t distribution through the regularised incomplete beta function.
 #include "explain/student_t.h"
 
+#include <math.h>
+
 #include <cmath>
 #include <limits>
 
@@ -49,6 +51,14 @@ double betaFraction(double a, double b, double x) {
   return h;
 }
 
+// ln |Gamma(x)|. std::lgamma also stores the sign of Gamma(x) in the global
+// signgam, a data race when two threads call it (choice-tree fits its nodes
+// on two cores); lgamma_r hands the sign back instead.
+double logGamma(double x) {
+  int sign = 0;
+  return ::lgamma_r(x, &sign);
+}
+
 }  // namespace
 
 double regularizedIncompleteBeta(double a, double b, double x) {
@@ -57,7 +67,7 @@ double regularizedIncompleteBeta(double a, double b, double x) {
   if (x == 0.0) return 0.0;
   if (x == 1.0) return 1.0;
   const double logPrefactor =
-      std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x);
+      logGamma(a + b) - logGamma(a) - logGamma(b) + a * std::log(x) + b * std::log1p(-x);
   const double prefactor = std::exp(logPrefactor);
   if (x < (a + 1.0) / (a + b + 2.0)) return prefactor * betaFraction(a, b, x) / a;
   return 1.0 - prefactor * betaFraction(b, a, 1.0 - x) / b;
