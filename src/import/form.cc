@@ -56,14 +56,22 @@ InputForm detectForm(const CsvTable& csv, const std::string& file) {
   for (std::size_t k = 0; k < rowNames.size(); ++k) {
     const std::string place =
         "row " + std::to_string(rows[k + 1]->row) + " (" + quoteText(rowNames[k]) + ")";
-    if (columnSet.count(rowNames[k]) == 0) {
+    if (rowNames[k].empty()) {
+      faults.push_back("row " + std::to_string(rows[k + 1]->row) +
+                       " has no name in the first column");
+    } else if (columnSet.count(rowNames[k]) == 0) {
       faults.push_back(place + " names no column");
     } else if (!rowOf.emplace(rowNames[k], rows[k + 1]->row).second) {
       faults.push_back(place + " repeats row " + std::to_string(rowOf[rowNames[k]]));
     }
   }
   for (std::size_t k = 0; k < columns.size(); ++k) {
-    if (rowSet.count(columns[k]) == 0)
+    // A blank name above cells: often a spreadsheet's last column, not
+    // empty after all.
+    if (columns[k].empty())
+      faults.push_back("column " + std::to_string(k + 2) +
+                       " has no name in the first row but is not empty");
+    else if (rowSet.count(columns[k]) == 0)
       faults.push_back("column " + std::to_string(k + 2) + " (" + quoteText(columns[k]) +
                        ") has no row");
   }

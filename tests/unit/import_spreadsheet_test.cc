@@ -52,6 +52,9 @@ TEST(ImportForm, MatricesTablesAndFilesThatFitNeither) {
        "row 2 ('Costs') names no column, column 2 ('Cost') has no row"},
       {",A,B\nA,1,2\nB,,1\nNotes,,\n", "row 4 ('Notes') names no column"},
       {",A,B\nA,1,2\nA,,1\n", "row 3 ('A') repeats row 2, column 3 ('B') has no row"},
+      // A last column with no name that holds a note; a row with no name.
+      {",A,B,\nA,1,2,see note\nB,,1,\n", "column 4 has no name in the first row but is not empty"},
+      {",A,B\nA,1,2\n,,1\n", "row 3 has no name in the first column, column 3 ('B') has no row"},
       // A corner that is not blank, but the first row's names are rows.
       {"x,A,B,C\nA,1,2,3\nB,,1,2\nCc,,,1\n",
        "row 4 ('Cc') names no column, column 4 ('C') has "
