@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <unordered_map>
@@ -81,6 +82,52 @@ std::string listColumns(const std::vector<std::string>& header) {
                   kColumnOptions);
 }
 
+// The usual names of a pair of columns, as one form: the two sides, or their
+// scores. A pair counts only when both of its columns are there, so "a" is
+// never matched with "away".
+struct ColumnPair {
+  const char* a;
+  const char* b;
+};
+
+constexpr ColumnPair kSidePairs[] = {{"a", "b"},
+                                     {"home", "away"},
+                                     {"home_team", "away_team"},
+                                     {"model_a", "model_b"},
+                                     {"team_a", "team_b"},
+                                     {"player_a", "player_b"}};
+constexpr ColumnPair kScorePairs[] = {
+    {"score_a", "score_b"}, {"home_score", "away_score"}, {"home_goals", "away_goals"}};
+
+std::string listPairs(const std::vector<ColumnPair>& pairs) {
+  std::string text;
+  for (const ColumnPair& pair : pairs) {
+    if (!text.empty()) text += "; ";
+    text += std::string(pair.a) + "," + pair.b;
+  }
+  return text;
+}
+
+// The one pair of usual names the header holds, as field indexes ({-1, -1}:
+// none). A header holding two such pairs is refused rather than guessed at.
+template <std::size_t N>
+std::pair<int, int> usualPair(const Header& header, const ColumnPair (&usual)[N], const char* what,
+                              const std::string& file, const std::vector<std::string>& fields) {
+  std::vector<ColumnPair> present;
+  std::pair<int, int> found{-1, -1};
+  for (const ColumnPair& pair : usual) {
+    const int a = header.find(pair.a), b = header.find(pair.b);
+    if (a < 0 || b < 0) continue;
+    if (present.empty()) found = {a, b};
+    present.push_back(pair);
+  }
+  if (present.size() > 1)
+    missingColumn(file, fields,
+                  std::string("columns of ") + what + " in more than one form (" +
+                      listPairs(present) + "), so none is taken");
+  return found;
+}
+
 // A column the caller named, or found by one of its usual names.
 int column(const Header& header, const std::string& named,
            std::initializer_list<const char*> usual) {
@@ -122,13 +169,17 @@ Layout layoutOf(const std::vector<std::string>& fields, const ContestReadOptions
   }
   if (layout.side_a < 0) {
     const bool arena = header.find("model_a") >= 0 && header.find("model_b") >= 0;
-    layout.side_a = !named.a.empty() ? namedColumn(header, named.a, "--a", file, fields)
-                                     : header.findAny({"a", "home", "model_a"});
-    layout.side_b = !named.b.empty() ? namedColumn(header, named.b, "--b", file, fields)
-                                     : header.findAny({"b", "away", "model_b"});
+    std::pair<int, int> sides{-1, -1};
+    if (named.a.empty() || named.b.empty())
+      sides = usualPair(header, kSidePairs, "the two sides", file, fields);
+    layout.side_a =
+        !named.a.empty() ? namedColumn(header, named.a, "--a", file, fields) : sides.first;
+    layout.side_b =
+        !named.b.empty() ? namedColumn(header, named.b, "--b", file, fields) : sides.second;
     if (layout.side_a < 0 || layout.side_b < 0)
       missingColumn(file, fields,
-                    "no columns of the two sides (winner,loser; a,b; home,away; model_a,model_b)");
+                    "no columns of the two sides (winner,loser; " +
+                        listPairs({std::begin(kSidePairs), std::end(kSidePairs)}) + ")");
     if (!named.result.empty()) {
       layout.result = namedColumn(header, named.result, "--result", file, fields);
     } else if (named.score_a.empty() && named.count_a.empty()) {
@@ -137,14 +188,15 @@ Layout layoutOf(const std::vector<std::string>& fields, const ContestReadOptions
     if (layout.result >= 0) {
       layout.form = Form::kResult;
     } else {
-      layout.score_a =
-          !named.score_a.empty()
-              ? namedColumn(header, named.score_a, "--score-a", file, fields)
-              : (named.count_a.empty() ? header.findAny({"score_a", "home_score"}) : -1);
-      layout.score_b =
-          !named.score_b.empty()
-              ? namedColumn(header, named.score_b, "--score-b", file, fields)
-              : (named.count_a.empty() ? header.findAny({"score_b", "away_score"}) : -1);
+      std::pair<int, int> scores{-1, -1};
+      if (named.count_a.empty() && (named.score_a.empty() || named.score_b.empty()))
+        scores = usualPair(header, kScorePairs, "the scores", file, fields);
+      layout.score_a = !named.score_a.empty()
+                           ? namedColumn(header, named.score_a, "--score-a", file, fields)
+                           : scores.first;
+      layout.score_b = !named.score_b.empty()
+                           ? namedColumn(header, named.score_b, "--score-b", file, fields)
+                           : scores.second;
       if (layout.score_a >= 0 && layout.score_b >= 0) {
         layout.form = Form::kScores;
       } else if (!named.score_a.empty() || !named.score_b.empty()) {
@@ -158,8 +210,9 @@ Layout layoutOf(const std::vector<std::string>& fields, const ContestReadOptions
           layout.count_b = namedColumn(header, named.count_b, "--count-b", file, fields);
         if (layout.count_a < 0 || layout.count_b < 0)
           missingColumn(file, fields,
-                        "no outcome columns (result; score_a,score_b; home_score,away_score; "
-                        "count_a,count_b)");
+                        "no outcome columns (result; " +
+                            listPairs({std::begin(kScorePairs), std::end(kScorePairs)}) +
+                            "; count_a,count_b)");
         layout.form = Form::kCounts;
         layout.count_draw = column(header, named.count_draw, {"count_draw"});
         if (!named.count_draw.empty())

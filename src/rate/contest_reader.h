@@ -3,13 +3,18 @@
 //
 // Forms (the first that the columns allow, in this order):
 //   winner/loser       winner,loser or winner_name,loser_name: the winner won
-//   sides and result   a,b,result (also home,away or model_a,model_b, whose
-//                      winner column is the result): a, b or draw, model_a,
-//                      model_b, tie or "tie (bothbad)", or a's share in [0, 1]
-//   sides and scores   a,b,score_a,score_b or home,away,home_score,away_score:
-//                      the higher score wins, equal scores draw
+//   sides and result   a,b,result (the sides also home,away, home_team,
+//                      away_team, team_a,team_b, player_a,player_b or
+//                      model_a,model_b, whose winner column is the result):
+//                      a, b or draw, model_a, model_b, tie or "tie (bothbad)",
+//                      or a's share in [0, 1]
+//   sides and scores   the sides with score_a,score_b, home_score,away_score
+//                      or home_goals,away_goals: the higher score wins, equal
+//                      scores draw
 //   sides and counts   count_a,count_b (and count_draw): several contests
-// Header names match without regard to case or blanks at their ends.
+// Header names match without regard to case or blanks at their ends. The
+// sides, and the scores, are found as a pair of one form; a header holding
+// two such pairs is refused, so that the caller names the columns.
 #pragma once
 
 #include <cstddef>

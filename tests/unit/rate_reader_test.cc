@@ -68,6 +68,15 @@ TEST(RateReader, ReadsEveryForm) {
        "home;away;home_score;away_score\nA;B;2;1\nA;B;0,5;1\nB;A;3;3\n",
        {},
        {{"A", "B", 1}, {"A", "B", 0}, {"B", "A", 0.5}}},
+      {"the football file's header: home_team, away_team and their scores",
+       "date,home_team,away_team,home_score,away_score,neutral\n2020-01-01,A,B,2,1,FALSE\n",
+       {},
+       {{"A", "B", 1}}},
+      {"team_a, team_b and goals",
+       "team_a,team_b,home_goals,away_goals\nA,B,0,0\n",
+       {},
+       {{"A", "B", 0.5}}},
+      {"player_a, player_b and a result", "player_a,player_b,result\nA,B,b\n", {}, {{"A", "B", 0}}},
       {"counts with draws",
        "a,b,count_a,count_b,count_draw\nA,B,3,1,2\nA,C,0,0,0\n",
        {},
@@ -211,13 +220,30 @@ TEST(RateReader, NamesTheColumnsWhenOneIsMissing) {
       {"no sides",
        "x,y\nA,B\n",
        {},
-       "m.csv: no columns of the two sides (winner,loser; a,b; home,away; model_a,model_b) (the "
-       "header's columns: x, y)"},
+       "m.csv: no columns of the two sides (winner,loser; a,b; home,away; home_team,away_team; "
+       "model_a,model_b; team_a,team_b; player_a,player_b) (the header's columns: x, y)"},
+      {"one side of one pair and the other of another",
+       "a,away,result\nA,B,a\n",
+       {},
+       "m.csv: no columns of the two sides (winner,loser; a,b; home,away; home_team,away_team; "
+       "model_a,model_b; team_a,team_b; player_a,player_b) (the header's columns: a, away, "
+       "result)"},
+      {"two pairs of sides",
+       "a,b,home_team,away_team,result\nA,B,C,D,a\n",
+       {},
+       "m.csv: columns of the two sides in more than one form (a,b; home_team,away_team), so none "
+       "is taken (the header's columns: a, b, home_team, away_team, result)"},
+      {"two pairs of scores",
+       "home,away,home_score,away_score,home_goals,away_goals\nA,B,1,0,1,0\n",
+       {},
+       "m.csv: columns of the scores in more than one form (home_score,away_score; "
+       "home_goals,away_goals), so none is taken (the header's columns: home, away, home_score, "
+       "away_score, home_goals, away_goals)"},
       {"no outcome",
        "a,b,c\nA,B,1\n",
        {},
        "m.csv: no outcome columns (result; score_a,score_b; home_score,away_score; "
-       "count_a,count_b) (the header's columns: a, b, c)"},
+       "home_goals,away_goals; count_a,count_b) (the header's columns: a, b, c)"},
       {"named column absent", "winner,loser\nA,B\n", date,
        "m.csv: no column 'day' (--date) (the header's columns: winner, loser)"},
       {"where column absent", "winner,loser\nA,B\n", where,
