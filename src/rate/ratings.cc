@@ -208,26 +208,34 @@ RatingResult rateContests(RatingModel& model) {
         }
       }
       // Ranges of ranks: players significantly above and below. On the
-      // sketch route only the neighbours within reach are tested; players
-      // farther away, beyond neighbours that are tested, count as
-      // significantly above or below.
+      // sketch route only the neighbours within reach are tested. Players
+      // farther away are further apart in score, but their se may be larger
+      // too: they count as significantly above (below) only when the
+      // farthest neighbour tested on that side is; otherwise the range runs
+      // on to rank 1 (n).
       const int reach = component.sketched ? options.rank_neighbours : size;
+      std::vector<int> above(size, 0), below(size, 0);
+      std::vector<char> edge(size, 0);  // r significantly above r + reach
       for (int r = 0; r < size; ++r) {
-        int above = std::max(0, r - reach);
-        int below = std::max(0, size - 1 - r - reach);
         const int li = graph.local[order[r]];
         for (int t = std::max(0, r - reach); t < std::min(size, r + reach + 1); ++t) {
           if (t == r) continue;
           const double v = covariance->localDifferenceVariance(k, li, graph.local[order[t]]);
           const double d = fit.score(order[t]) - fit.score(order[r]);
           if (std::abs(d) < kZ95 * std::sqrt(v) || d == 0) continue;
-          if (d > 0)
-            ++above;
-          else
-            ++below;
+          if (d > 0) {
+            ++above[r];
+          } else {
+            ++below[r];
+            if (t == r + reach) edge[r] = 1;
+          }
         }
-        component.players[r].rank_best = 1 + above;
-        component.players[r].rank_worst = size - below;
+      }
+      for (int r = 0; r < size; ++r) {
+        if (r - reach > 0 && edge[r - reach]) above[r] += r - reach;
+        if (size - 1 - r - reach > 0 && edge[r]) below[r] += size - 1 - r - reach;
+        component.players[r].rank_best = 1 + above[r];
+        component.players[r].rank_worst = size - below[r];
       }
     }
 

@@ -80,6 +80,40 @@ TEST(RateTables, RanksIntervalsAndCalibration) {
   EXPECT_EQ(result.ask[0].b, result.components[0].players[0].name);
 }
 
+// On the sketch route each player is tested against its neighbours only; a
+// range must still hold every rank that a test of every pair with exact
+// variances leaves open. A league of few contests per player, where the
+// farthest neighbour tested is seldom significantly apart.
+TEST(RateTables, SketchedRangesAreNeverNarrowerThanEveryPair) {
+  choice::RatingOptions options;
+  options.covariance.exact_limit = 50;
+  options.covariance.sketch_size = 400;
+  options.rank_neighbours = 10;
+  auto m = choice::fitRatingModel(
+      rate_test::randomTournament({300, 900, true, false, false, false, 1, 91}), options);
+  const choice::RatingResult result = choice::rateContests(*m);
+  ASSERT_EQ(result.components.size(), 1u);
+  ASSERT_TRUE(m->covariance->sketched(0));
+  const auto& players = result.components[0].players;
+  int wider_than_reach = 0;
+  for (const choice::PlayerRating& p : players) {
+    int above = 0, below = 0;
+    for (const choice::PlayerRating& q : players) {
+      if (q.player == p.player) continue;
+      const double se =
+          std::sqrt(m->covariance->exactVariance({{q.player, 1.0}, {p.player, -1.0}}));
+      const double z = (q.score - p.score) / se;
+      if (z >= 1.96) ++above;
+      if (z <= -1.96) ++below;
+    }
+    EXPECT_LE(p.rank_best, 1 + above) << p.name;
+    EXPECT_GE(p.rank_worst, static_cast<int>(players.size()) - below) << p.name;
+    if (p.rank_worst - p.rank > options.rank_neighbours + 1) ++wider_than_reach;
+  }
+  // The league is noisy enough that the ranges reach past the neighbours.
+  EXPECT_GT(wider_than_reach, 0);
+}
+
 TEST(RateTables, JsonAndCsvReadBack) {
   auto m = model({7, 60, true, true, true, true, 1, 71}, true);
   const choice::RatingResult result = choice::rateContests(*m);
