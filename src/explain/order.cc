@@ -108,10 +108,11 @@ void rankRanges(const ComponentFit& fit, std::vector<RankRow>& rows,
   const int window = n <= kRankPairsLimit ? n : kRankNeighbours;
   std::vector<int> above(n, 0);
   std::vector<int> below(n, 0);
+  // Whether row a is significantly above the row `window` places below it
+  // (edge[a]), the last pair of its window; the rows beyond are counted as
+  // significantly apart only then.
+  std::vector<char> edge(n, 0);
   for (int a = 0; a < n; ++a) {
-    // Beyond the window: above (before a) or below (after a) by assumption.
-    above[a] += std::max(0, a - window);
-    below[a] += std::max(0, n - 1 - a - window);
     // Each pair within the window once, from its upper member a: rows are
     // in report order, so a later row b cannot be significantly above a
     // unless their potentials are out of report order (equal weights).
@@ -121,11 +122,19 @@ void rankRanges(const ComponentFit& fit, std::vector<RankRow>& rows,
       if (gamma - fit.t * se > 0.0) {
         ++below[a];
         ++above[b];
+        if (b == a + window) edge[a] = 1;
       } else if (-gamma - fit.t * se > 0.0) {
         ++above[a];
         ++below[b];
       }
     }
+  }
+  // Beyond the window: further apart in potential than its last pair, but
+  // often also less joined (larger R); counted as above or below only when
+  // that last pair is significant, else the range runs on to the end.
+  for (int a = 0; a < n; ++a) {
+    if (a - window > 0 && edge[a - window]) above[a] += a - window;
+    if (n - 1 - a - window > 0 && edge[a]) below[a] += n - 1 - a - window;
   }
   for (int a = 0; a < n; ++a) {
     rows[a].rank_best = 1 + above[a];

@@ -40,8 +40,10 @@
 // between neighbours chain (A ~ B ~ C while A is clearly above C); ranges
 // do not. Up to kRankPairsLimit alternatives every pair is looked at; above,
 // each alternative against the kRankNeighbours on each side of it in the
-// order, those further away counted as significantly above or below (they
-// are further apart in potential than any of the window).
+// order; those further away are counted as significantly above (below) it
+// when the farthest of the window on that side is, and not otherwise: they
+// are further apart in potential, but their R may be larger too, so without
+// that the range runs on to rank 1 (n).
 //
 // Report order is the weight report's: largest weight first, equal weights
 // the larger name first, not-a-number weights last.
