@@ -11,9 +11,11 @@
 // is exact (rate/score_covariance.h), against the 50 neighbours on each side
 // when it is sketched (the players beyond them count as significantly above
 // or below only when the farthest neighbour tested on that side is, so that
-// the range is not narrowed by players never tested). Bootstrap: the fit is repeated on contests drawn with
-// replacement, warm-started from the fit; se and the interval then come from
-// the spread and the 2.5% and 97.5% quantiles of the centred scores.
+// the range is not narrowed by players never tested).
+//
+// Bootstrap: the fit is repeated on contests drawn with replacement,
+// warm-started from the fit; se and the interval then come from the spread
+// and the 2.5% and 97.5% quantiles of the centred scores.
 #pragma once
 
 #include <cstdint>
