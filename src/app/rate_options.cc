@@ -6,6 +6,7 @@
 
 #include <cxxopts.hpp>
 
+#include "app/command_line.h"
 #include "app/version.h"
 
 namespace choice {
@@ -20,8 +21,7 @@ constexpr const char* kAbout =
     "the contest graph, or the least squares of choice on the pairs' win ratios.\n";
 
 RateCommand usageError(std::ostream& err, const std::string& message) {
-  err << kProgram << ": " << message << "\n"
-      << "Try 'choice-rate --help' for more information.\n";
+  printUsageError(err, kProgram, message);
   RateCommand command;
   command.exitStatus = 2;
   return command;

@@ -60,6 +60,14 @@ CheckedStandardOutput::Outcome CheckedStandardOutput::finish(std::string* error)
   return Outcome::kFailed;
 }
 
+int finishStandardOutput(CheckedStandardOutput& output, const char* program, int status,
+                         std::ostream& err) {
+  std::string error;
+  if (output.finish(&error) != CheckedStandardOutput::Outcome::kFailed) return status;
+  err << program << ": " << error << "\n";
+  return 2;
+}
+
 namespace {
 
 // Only async-signal-safe calls here: _exit skips the flush of buffers whose

@@ -36,17 +36,7 @@ choice::CheckedStandardOutput& standardOutput() {
 // Standard output checked at the end: a reader that went away (a closed
 // pipe) ends the run quietly; any other failure is reported with its reason.
 int finish(int status) {
-  std::string error;
-  switch (standardOutput().finish(&error)) {
-    case choice::CheckedStandardOutput::Outcome::kWritten:
-      return status;
-    case choice::CheckedStandardOutput::Outcome::kClosedPipe:
-      return 0;
-    case choice::CheckedStandardOutput::Outcome::kFailed:
-      break;
-  }
-  std::cerr << "choice-tree: " << error << "\n";
-  return kBadCommandLine;
+  return choice::finishStandardOutput(standardOutput(), "choice-tree", status, std::cerr);
 }
 
 }  // namespace
