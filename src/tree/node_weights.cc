@@ -174,12 +174,15 @@ NodeResult solveNode(const Hierarchy& h, int node, TreeMethod method) {
       return r;
     case NodeInput::kValues:
     case NodeInput::kWeights: {
-      // Scaled by the largest first: 1e308 and 1e308 would sum to infinity.
       for (double v : tn.values)
         r.local.push_back((tn.input == NodeInput::kValues && !tn.higherIsBetter) ? 1.0 / v : v);
-      const double largest = *std::max_element(r.local.begin(), r.local.end());
-      double sum = 0.0;
-      for (double& w : r.local) sum += (w /= largest);
+      double sum = std::accumulate(r.local.begin(), r.local.end(), 0.0);
+      if (!std::isfinite(sum)) {
+        // 1e308 and 1e308: scaled by the largest first.
+        const double largest = *std::max_element(r.local.begin(), r.local.end());
+        for (double& w : r.local) w /= largest;
+        sum = std::accumulate(r.local.begin(), r.local.end(), 0.0);
+      }
       for (double& w : r.local) w /= sum;
       return r;
     }
