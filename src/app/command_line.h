@@ -15,6 +15,17 @@ std::string usageErrorText(const std::string& program, const std::string& messag
 // The same for choice-import and choice-rate, written to err.
 void printUsageError(std::ostream& err, const std::string& program, const std::string& message);
 
+// The command of a run that ends at once with a bad command line: the
+// message written to err as printUsageError does, and exit status 2.
+template <typename Command>
+Command usageErrorCommand(std::ostream& err, const std::string& program,
+                          const std::string& message) {
+  printUsageError(err, program, message);
+  Command command;
+  command.exitStatus = 2;
+  return command;
+}
+
 // Reads --json, --csv and --html into their paths (left as they are when the
 // option is not given). Returns "" or what is wrong: an option given with an
 // empty value.

@@ -22,10 +22,7 @@ constexpr const char* kAbout =
     "geometric mean of their ratios.\n";
 
 ImportCommand usageError(std::ostream& err, const std::string& message) {
-  printUsageError(err, kProgram, message);
-  ImportCommand command;
-  command.exitStatus = 2;
-  return command;
+  return usageErrorCommand<ImportCommand>(err, kProgram, message);
 }
 
 }  // namespace

@@ -25,17 +25,9 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
-// Standard output, every write checked; made at the start of main, it
-// ignores SIGPIPE from there on.
-choice::CheckedStandardOutput& standardOutput() {
-  static choice::CheckedStandardOutput output;
-  return output;
-}
-
-// Standard output checked at the end: a reader that went away (a closed
-// pipe) ends the run quietly; any other failure is reported with its reason.
+// The end of the run: standard output checked (see app/standard_output.h).
 int finishStandardOutput(int status) {
-  return choice::finishStandardOutput(standardOutput(), "choice-rate", status, std::cerr);
+  return choice::finishStandardOutput("choice-rate", status, std::cerr);
 }
 
 int run(int argc, char** argv) {
@@ -154,7 +146,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  standardOutput();
+  choice::runStandardOutput();
   try {
     return run(argc, argv);
   } catch (const choice::RateError& e) {

@@ -21,10 +21,7 @@ constexpr const char* kAbout =
     "the contest graph, or the least squares of choice on the pairs' win ratios.\n";
 
 RateCommand usageError(std::ostream& err, const std::string& message) {
-  printUsageError(err, kProgram, message);
-  RateCommand command;
-  command.exitStatus = 2;
-  return command;
+  return usageErrorCommand<RateCommand>(err, kProgram, message);
 }
 
 // A number option: finite and at least `least`; false with a message.

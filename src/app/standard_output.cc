@@ -68,6 +68,15 @@ int finishStandardOutput(CheckedStandardOutput& output, const char* program, int
   return 2;
 }
 
+CheckedStandardOutput& runStandardOutput() {
+  static CheckedStandardOutput output;
+  return output;
+}
+
+int finishStandardOutput(const char* program, int status, std::ostream& err) {
+  return finishStandardOutput(runStandardOutput(), program, status, err);
+}
+
 namespace {
 
 // Only async-signal-safe calls here: _exit skips the flush of buffers whose

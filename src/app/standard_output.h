@@ -57,6 +57,12 @@ class CheckedStandardOutput {
 int finishStandardOutput(CheckedStandardOutput& output, const char* program, int status,
                          std::ostream& err);
 
+// One checked standard output for the whole run, made at the first call (at
+// the start of main, so that SIGPIPE is ignored from there on), for programs
+// that end the run from several places; and the end of such a run.
+CheckedStandardOutput& runStandardOutput();
+int finishStandardOutput(const char* program, int status, std::ostream& err);
+
 // For `choice`, whose report and exit status 0 are fixed: a write to a pipe
 // whose reader went away (`choice -f p.txt | head`) ends the process there
 // and then, quietly and with status 0, where SIGPIPE would end it with 141.
