@@ -29,7 +29,7 @@ page_packages() {
 }
 
 packages=(g++ clang clang-format make cmake pkg-config libeigen3-dev libcxxopts-dev libgtest-dev
-          nlohmann-json3-dev libgraphviz-dev libyaml-cpp-dev chromium python3)
+          nlohmann-json3-dev libgraphviz-dev libyaml-cpp-dev libssl-dev chromium python3)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

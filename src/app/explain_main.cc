@@ -89,15 +89,8 @@ bool writeOutputs(const choice::ExplainRunOptions& run, const choice::Explanatio
   return false;
 }
 
-// The status to end with once everything is written: status, or, when
-// standard output failed, a message and the failed-write status. A reader
-// that went away (| head) took what it wanted: no message.
 int checkedEnd(choice::CheckedStandardOutput& standardOutput, int status) {
-  std::string error;
-  if (standardOutput.finish(&error) != choice::CheckedStandardOutput::Outcome::kFailed)
-    return status;
-  std::cerr << "choice-explain: " << error << "\n";
-  return kBadCommandLine;
+  return choice::finishStandardOutput(standardOutput, "choice-explain", status, std::cerr);
 }
 
 int notEnoughMemory() {

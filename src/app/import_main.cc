@@ -18,15 +18,8 @@ namespace {
 // A failed write, like a bad command line.
 constexpr int kNotWritten = 2;
 
-// The status to end with once everything is written: status, or, when
-// standard output failed, a message and the failed-write status. A reader
-// that went away (| head) took what it wanted: no message.
 int checkedEnd(choice::CheckedStandardOutput& standardOutput, int status) {
-  std::string error;
-  if (standardOutput.finish(&error) != choice::CheckedStandardOutput::Outcome::kFailed)
-    return status;
-  std::cerr << "choice-import: " << error << "\n";
-  return kNotWritten;
+  return choice::finishStandardOutput(standardOutput, "choice-import", status, std::cerr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cxxopts.hpp>
 
+#include "app/command_line.h"
 #include "app/version.h"
 
 namespace choice {
@@ -21,11 +22,7 @@ constexpr const char* kAbout =
     "geometric mean of their ratios.\n";
 
 ImportCommand usageError(std::ostream& err, const std::string& message) {
-  err << kProgram << ": " << message << "\n"
-      << "Try 'choice-import --help' for more information.\n";
-  ImportCommand command;
-  command.exitStatus = 2;
-  return command;
+  return usageErrorCommand<ImportCommand>(err, kProgram, message);
 }
 
 }  // namespace

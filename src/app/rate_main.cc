@@ -25,27 +25,9 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
-// Standard output, every write checked; made at the start of main, it
-// ignores SIGPIPE from there on.
-choice::CheckedStandardOutput& standardOutput() {
-  static choice::CheckedStandardOutput output;
-  return output;
-}
-
-// Standard output checked at the end: a reader that went away (a closed
-// pipe) ends the run quietly; any other failure is reported with its reason.
+// The end of the run: standard output checked (see app/standard_output.h).
 int finishStandardOutput(int status) {
-  std::string error;
-  switch (standardOutput().finish(&error)) {
-    case choice::CheckedStandardOutput::Outcome::kWritten:
-      return status;
-    case choice::CheckedStandardOutput::Outcome::kClosedPipe:
-      return 0;
-    case choice::CheckedStandardOutput::Outcome::kFailed:
-      break;
-  }
-  std::cerr << "choice-rate: " << error << "\n";
-  return kBadCommandLine;
+  return choice::finishStandardOutput("choice-rate", status, std::cerr);
 }
 
 int run(int argc, char** argv) {
@@ -164,7 +146,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  standardOutput();
+  choice::runStandardOutput();
   try {
     return run(argc, argv);
   } catch (const choice::RateError& e) {

@@ -6,6 +6,7 @@
 
 #include <cxxopts.hpp>
 
+#include "app/command_line.h"
 #include "app/version.h"
 
 namespace choice {
@@ -20,11 +21,7 @@ constexpr const char* kAbout =
     "the contest graph, or the least squares of choice on the pairs' win ratios.\n";
 
 RateCommand usageError(std::ostream& err, const std::string& message) {
-  err << kProgram << ": " << message << "\n"
-      << "Try 'choice-rate --help' for more information.\n";
-  RateCommand command;
-  command.exitStatus = 2;
-  return command;
+  return usageErrorCommand<RateCommand>(err, kProgram, message);
 }
 
 // A number option: finite and at least `least`; false with a message.

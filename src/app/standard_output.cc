@@ -60,6 +60,23 @@ CheckedStandardOutput::Outcome CheckedStandardOutput::finish(std::string* error)
   return Outcome::kFailed;
 }
 
+int finishStandardOutput(CheckedStandardOutput& output, const char* program, int status,
+                         std::ostream& err) {
+  std::string error;
+  if (output.finish(&error) != CheckedStandardOutput::Outcome::kFailed) return status;
+  err << program << ": " << error << "\n";
+  return 2;
+}
+
+CheckedStandardOutput& runStandardOutput() {
+  static CheckedStandardOutput output;
+  return output;
+}
+
+int finishStandardOutput(const char* program, int status, std::ostream& err) {
+  return finishStandardOutput(runStandardOutput(), program, status, err);
+}
+
 namespace {
 
 // Only async-signal-safe calls here: _exit skips the flush of buffers whose

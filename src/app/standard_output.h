@@ -5,6 +5,7 @@
 // the program can end quietly.
 #pragma once
 
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -48,6 +49,19 @@ class CheckedStandardOutput {
   Buffer buffer_;
   std::streambuf* previous_;
 };
+
+// The status a companion program ends with once everything is written:
+// status itself, or, when standard output failed, "<program>: <reason>" on
+// err and 2, the status of a failed write. A reader that went away (`| head`)
+// took what it wanted: no message, and status stands.
+int finishStandardOutput(CheckedStandardOutput& output, const char* program, int status,
+                         std::ostream& err);
+
+// One checked standard output for the whole run, made at the first call (at
+// the start of main, so that SIGPIPE is ignored from there on), for programs
+// that end the run from several places; and the end of such a run.
+CheckedStandardOutput& runStandardOutput();
+int finishStandardOutput(const char* program, int status, std::ostream& err);
 
 // For `choice`, whose report and exit status 0 are fixed: a write to a pipe
 // whose reader went away (`choice -f p.txt | head`) ends the process there

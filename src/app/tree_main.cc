@@ -26,33 +26,13 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kBadCommandLine = 2;
 
-// Standard output, every write checked; made at the start of main, it
-// ignores SIGPIPE from there on.
-choice::CheckedStandardOutput& standardOutput() {
-  static choice::CheckedStandardOutput output;
-  return output;
-}
-
-// Standard output checked at the end: a reader that went away (a closed
-// pipe) ends the run quietly; any other failure is reported with its reason.
-int finish(int status) {
-  std::string error;
-  switch (standardOutput().finish(&error)) {
-    case choice::CheckedStandardOutput::Outcome::kWritten:
-      return status;
-    case choice::CheckedStandardOutput::Outcome::kClosedPipe:
-      return 0;
-    case choice::CheckedStandardOutput::Outcome::kFailed:
-      break;
-  }
-  std::cerr << "choice-tree: " << error << "\n";
-  return kBadCommandLine;
-}
+// The end of the run: standard output checked (see app/standard_output.h).
+int finish(int status) { return choice::finishStandardOutput("choice-tree", status, std::cerr); }
 
 }  // namespace
 
 int main(int argc, char** argv) try {
-  standardOutput();
+  choice::runStandardOutput();
   const choice::TreeCommandLine line = choice::parseTreeCommandLine(argc, argv);
   if (line.outcome == choice::TreeCommandLine::Outcome::kHelp) {
     std::cout << line.text;

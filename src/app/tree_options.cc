@@ -3,6 +3,8 @@
 
 #include <cxxopts.hpp>
 
+#include "app/command_line.h"
+
 namespace choice {
 
 namespace {
@@ -38,7 +40,7 @@ cxxopts::Options optionTable(const std::string& program) {
 TreeCommandLine failure(const std::string& program, const std::string& message) {
   TreeCommandLine line;
   line.outcome = TreeCommandLine::Outcome::kError;
-  line.text = program + ": " + message + "\n" + "Try '" + program + " --help'.\n";
+  line.text = usageErrorText(program, message);
   return line;
 }
 
@@ -71,17 +73,11 @@ TreeCommandLine parseTreeCommandLine(int argc, const char* const* argv) {
     run.analysis.draws = result["draws"].as<int>();
     run.analysis.seed = result["seed"].as<std::uint64_t>();
     run.top = result["top"].as<int>();
-    if (result.count("json") > 0) run.json = result["json"].as<std::string>();
-    if (result.count("csv") > 0) run.csv = result["csv"].as<std::string>();
-    if (result.count("html") > 0) run.html = result["html"].as<std::string>();
     if (run.analysis.draws < 0 || run.analysis.draws > kMaxDraws)
       return failure(program, "--draws must be from 0 to " + std::to_string(kMaxDraws));
     if (run.top < 0) return failure(program, "--top must be 0 or more");
-    if (result.count("json") > 0 && run.json.empty())
-      return failure(program, "--json needs a path ('-' for standard output)");
-    if (result.count("csv") > 0 && run.csv.empty()) return failure(program, "--csv needs a folder");
-    if (result.count("html") > 0 && run.html.empty())
-      return failure(program, "--html needs a path");
+    const std::string fault = readOutputOptions(result, &run.json, &run.csv, &run.html);
+    if (!fault.empty()) return failure(program, fault);
   } catch (const cxxopts::exceptions::exception& e) {
     return failure(program, e.what());
   }

@@ -1,4 +1,4 @@
-// SHA-256 (FIPS 180-4) and base64 (RFC 4648), for the hashes a page's
+// SHA-256 and base64 (OpenSSL's libcrypto underneath), for the hashes a page's
 // Content-Security-Policy names its inline script by.
 #pragma once
 

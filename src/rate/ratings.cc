@@ -74,9 +74,12 @@ void calibrate(const RatingModel& model, RatingResult& result) {
   const ContestSet& set = model.set;
   const BradleyTerryFit& fit = model.fit;
   result.calibration.assign(10, CalibrationBin{});
+  // Edges as twentieths, so that they are the doubles nearest 0.55, 0.6, ...
+  // (0.5 + 0.05 k is not) and a favourite on an edge falls into the bin it
+  // opens.
   for (int k = 0; k < 10; ++k) {
-    result.calibration[k].low = 0.5 + 0.05 * k;
-    result.calibration[k].high = 0.55 + 0.05 * k;
+    result.calibration[k].low = (10 + k) / 20.0;
+    result.calibration[k].high = (11 + k) / 20.0;
   }
   std::vector<double> predicted(10, 0.0), observed(10, 0.0);
   double total = 0.0, loss = 0.0, brier = 0.0;
@@ -92,7 +95,7 @@ void calibrate(const RatingModel& model, RatingResult& result) {
     // The favourite: a when p >= 0.5.
     const double favourite = std::max(p, q);
     const double won = p >= q ? c.share : c.count - c.share;
-    const int bin = std::min(9, static_cast<int>(std::floor((favourite - 0.5) / 0.05)));
+    const int bin = std::clamp(static_cast<int>(std::floor(favourite * 20)) - 10, 0, 9);
     result.calibration[bin].contests += w;
     predicted[bin] += w * favourite;
     observed[bin] += c.weight * won;

@@ -16,6 +16,7 @@
 #include "import/import_error.h"
 #include "import/importer.h"
 #include "unit/project_read_back.h"
+#include "unit/scratch_folder.h"
 
 // Inside namespace choice, so that the library's names are found unqualified
 // whether they are declared in it or at global scope.
@@ -228,16 +229,19 @@ TEST(Importer, FaultsOfTheWholeRun) {
 // A device that never ends is refused at the cap instead of filling memory;
 // paths that do not open give their reason; a file holds its bytes.
 TEST(ImportFiles, ReadAndWriteFaults) {
-  static const struct {
-    const char* path;
-    const char* message;
+  // The missing path lies in a fresh folder of our own, so that nothing else
+  // on the machine can have made it.
+  const choice_testing::ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string missing = folder.file("absent/m.csv");
+  const struct {
+    std::string path;
+    std::string message;
   } cases[] = {
       {"/dev/zero",
        "/dev/zero: the file is larger than 1 MiB, more than any comparison matrix "
        "needs"},
-      {"/nonexistent/m.csv",
-       "/nonexistent/m.csv: the file cannot be opened (No such file or "
-       "directory)"},
+      {missing, missing + ": the file cannot be opened (No such file or directory)"},
       {"/", "/: this is a directory, not a CSV file"},
   };
   for (const auto& c : cases) {
@@ -245,17 +249,13 @@ TEST(ImportFiles, ReadAndWriteFaults) {
       choice::readInputFile(c.path, std::size_t{1} << 20);
       ADD_FAILURE() << "read: " << c.path;
     } catch (const choice::ImportError& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.path;
+      EXPECT_EQ(e.what(), c.message) << c.path;
     }
   }
-  char path[] = "/tmp/choice_import_filesXXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  const std::string path = folder.file("bytes.csv");
   std::string error;
   ASSERT_TRUE(choice::writeWholeFile(path, std::string("a\0b", 3), &error)) << error;
   EXPECT_EQ(choice::readInputFile(path), std::string("a\0b", 3));
-  std::remove(path);
 }
 
 }  // namespace

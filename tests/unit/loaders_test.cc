@@ -14,6 +14,7 @@
 #include "base/stop.h"
 #include "input/txt_choice.h"
 #include "unit/child_run.h"
+#include "unit/scratch_folder.h"
 
 using namespace choice;
 
@@ -204,7 +205,9 @@ TEST(Loaders, LoadAggmethod) {
 // A project given as text loads as the same text read from a file: the same
 // flow, and the same message where the text is refused.
 TEST(Loaders, TextLoadsAsTheFileDoes) {
-  const std::string path = ::testing::TempDir() + "text_project.txt";
+  const choice_testing::ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.file("text_project.txt");
   const auto describe = [](Flow& flow) {
     std::ostringstream s;
     s << flow.getName() << '|';
@@ -216,7 +219,7 @@ TEST(Loaders, TextLoadsAsTheFileDoes) {
   for (const std::string& text :
        {std::string(kHead) + "vertices: {A, B, C};\nratio: {A:B = 2:1};\nratio: {B:C = 3:1};\n",
         std::string(kHead) + "vertices: {A, B};\nratio: {A:B:C = 2:1};\n"}) {
-    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(folder.write("text_project.txt", text));
     const ChildResult fromFile = runInChild([&] {
       txtChoice project(path);
       std::cout << describe(*project.loadFlow());
@@ -229,7 +232,6 @@ TEST(Loaders, TextLoadsAsTheFileDoes) {
     EXPECT_EQ(fromText.out, fromFile.out) << text;
     EXPECT_NE(fromFile.out, "") << text;
   }
-  std::remove(path.c_str());
 }
 
 TEST(TwoCores, TheSecondPieceStartsAfterALineThatEndsAStatement) {
@@ -303,13 +305,14 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
       {"", "bogus: {x};"},
       {"", "aggmethod: {sum};"},
   };
-  // Named by the process: test runs of other checkouts share the folder.
-  const std::string path =
-      ::testing::TempDir() + "two_cores_project_" + std::to_string(getpid()) + ".txt";
+  // A folder of its own: test runs of other checkouts share the temporary folder.
+  const choice_testing::ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string path = folder.file("two_cores_project.txt");
   for (const auto& c : cases) {
     const std::string text = bigProject(c.first, c.second);
     ASSERT_GE(text.size(), std::size_t{1} << 20);
-    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(folder.write("two_cores_project.txt", text));
     const auto loaded = [](Project& p) {
       std::ostringstream s;
       for (const auto& [names, numbers] : p.getRatios()) s << names << ' ' << numbers << '\n';
@@ -338,7 +341,7 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
   // taken back.
   for (const char* fault : {"ratio: {a:b = 2:1}\n", "ratio: {a:b = 2}\n;"}) {
     const std::string text = bigProject(fault, "");
-    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(folder.write("two_cores_project.txt", text));
     const auto stopped = [](const std::function<void()>& load) {
       try {
         InputErrorScope scope;
@@ -361,12 +364,11 @@ TEST(TwoCores, ALargeFileLoadsAsItsStatementsDo) {
     if (!ratiosInFirst)
       for (std::size_t at = text.find("ratio"); at < text.size() / 2; at = text.find("ratio", at))
         text.replace(at, 5, "base ");
-    std::ofstream(path, std::ios::binary) << text;
+    ASSERT_TRUE(folder.write("two_cores_project.txt", text));
     const ChildResult r = runInChild([&] { Project(path).loadText(); });
     EXPECT_EQ(r.out, "  Vertices are not loaded. \n    - previous line should end by ';'\n")
         << ratiosInFirst;
   }
-  std::remove(path.c_str());
 }
 
 TEST(ShowInput, OneLinePerLeftSideWithValuesInFileOrder) {

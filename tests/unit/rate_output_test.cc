@@ -134,8 +134,13 @@ TEST(RateTables, JsonAndCsvReadBack) {
   }
   const auto bins = readCsv(choice::calibrationCsv(result));
   ASSERT_EQ(bins.size(), 11u);
+  // The bins' edges read as the decimals a person would write.
+  const char* const edges[] = {"0.5", "0.55", "0.6", "0.65", "0.7", "0.75",
+                               "0.8", "0.85", "0.9", "0.95", "1"};
   for (int k = 0; k < 10; ++k) {
     const choice::CalibrationBin& bin = result.calibration[k];
+    EXPECT_EQ(bins[k + 1][0], edges[k]);
+    EXPECT_EQ(bins[k + 1][1], edges[k + 1]);
     EXPECT_EQ(std::stod(bins[k + 1][2]), bin.contests);
     EXPECT_EQ(bins[k + 1][3].empty(), std::isnan(bin.predicted));
     if (!std::isnan(bin.predicted)) {

@@ -55,6 +55,36 @@ TEST(Base64, Rfc4648Vectors) {
   EXPECT_EQ(base64(std::string("\xff\xfe\x00", 3)), "//4A");
 }
 
+// Base64 by its definition, six bits at a time: the twin of the encoder,
+// which takes long inputs in pieces.
+std::string base64BitByBit(const std::string& bytes) {
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t bit = 0; bit < 8 * bytes.size(); bit += 6) {
+    int value = 0;
+    for (std::size_t k = bit; k < bit + 6; ++k) {
+      const bool set = k < 8 * bytes.size() &&
+                       ((static_cast<unsigned char>(bytes[k / 8]) >> (7 - k % 8)) & 1) != 0;
+      value = 2 * value + (set ? 1 : 0);
+    }
+    out += kAlphabet[value];
+  }
+  while (out.size() % 4 != 0) out += '=';
+  return out;
+}
+
+TEST(Base64, LongInputsAsByDefinition) {
+  // Lengths around a piece of 3 MiB and past it, with every byte value.
+  for (const std::size_t size : {std::size_t{3} << 20, (std::size_t{3} << 20) + 1,
+                                 (std::size_t{6} << 20) + 2, std::size_t{1000}}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<char>((i * 7919 + i / 251) & 0xff);
+    EXPECT_TRUE(base64(bytes) == base64BitByBit(bytes)) << size;
+  }
+}
+
 TEST(CspScriptHash, DigestInBase64) {
   // The digest of "abc" above, in base64.
   EXPECT_EQ(cspScriptHash("abc"), "sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0=");
