@@ -13,6 +13,24 @@ std::string describePlace(const TreePlace& place) {
   return text;
 }
 
+const char* inputWord(NodeInput input) {
+  switch (input) {
+    case NodeInput::kSingle:
+      return "single";
+    case NodeInput::kCompare:
+      return "compare";
+    case NodeInput::kJudges:
+      return "judges";
+    case NodeInput::kMatrix:
+      return "matrix";
+    case NodeInput::kValues:
+      return "values";
+    case NodeInput::kWeights:
+      return "weights";
+  }
+  return "";
+}
+
 namespace {
 
 std::string withPlace(const TreePlace& place, const std::string& detail) {

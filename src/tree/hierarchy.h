@@ -54,6 +54,10 @@ enum class NodeInput {
   kWeights,  // given weights (weights:)
 };
 
+// The key that gives a node's comparisons: "compare", "judges", "matrix",
+// "values", "weights", and "single" for a node with one child.
+const char* inputWord(NodeInput input);
+
 // One judgment as written: child `first` is worth numerator / denominator
 // times child `second` (indices into the node's children). A statement of
 // three or more names is one judgment per pair of its names.

@@ -17,6 +17,7 @@
 #include "import/combine.h"
 #include "import/comparisons.h"
 #include "import/csv.h"
+#include "import/encoding.h"
 #include "import/files.h"
 #include "import/import_error.h"
 #include "import/matrix_reader.h"
@@ -476,48 +477,22 @@ void Reader::checkConnected(int node) const {
 }  // namespace
 
 TreePlace firstInvalidUtf8(std::string_view text, const std::string& file) {
+  const std::size_t bad = firstBadUtf8(text);
+  if (bad == std::string_view::npos) return {file, 0, 0};
+  // Everything before the bad byte is valid, so characters are the bytes
+  // that are not continuation bytes.
   int line = 1;
   int column = 1;
-  std::size_t k = 0;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  while (k < text.size()) {
-    const unsigned char c = byte(k);
-    std::size_t length = 0;
-    unsigned int low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c < 0x80)
-      length = 1;
-    else if (c >= 0xC2 && c <= 0xDF)
-      length = 2;
-    else if (c == 0xE0)
-      length = 3, low = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC)
-      length = 3;
-    else if (c == 0xED)
-      length = 3, high = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF)
-      length = 3;
-    else if (c == 0xF0)
-      length = 4, low = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3)
-      length = 4;
-    else if (c == 0xF4)
-      length = 4, high = 0x8F;
-    else
-      return {file, line, column};
-    if (k + length > text.size()) return {file, line, column};
-    for (std::size_t i = 1; i < length; ++i) {
-      const unsigned char d = byte(k + i);
-      if (d < (i == 1 ? low : 0x80) || d > (i == 1 ? high : 0xBF)) return {file, line, column};
-    }
+  for (std::size_t k = 0; k < bad; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
     if (c == '\n') {
       ++line;
       column = 1;
-    } else {
+    } else if ((c & 0xC0) != 0x80) {
       ++column;
     }
-    k += length;
   }
-  return {file, 0, 0};
+  return {file, line, column};
 }
 
 Hierarchy parseHierarchy(std::string_view text, const std::string& file) {

@@ -24,34 +24,54 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The standard run's aggregation: per ordered pair the product of its
 // ratios, then one flow per pair of vertices, log2 of the forward product
 // minus log2 of the backward one. a:b = 2:1 and b:a = 1:2 give 2 + 2 = 4.
+// As there, a product that leaves the range of a double (1e300:1e-300, or
+// two ratios of 1e200) goes on as a sum of logarithms.
+struct OrderedProduct {
+  double product = 0.0;  // 0 while no ratio
+  bool far = false;      // out of range: log2Sum holds the pair's logarithm
+  double log2Sum = 0.0;
+
+  void multiply(double numerator, double denominator) {
+    const double r = numerator / denominator;
+    const double next = product > 0.0 ? product * r : r;
+    const double logRatio = std::log2(numerator) - std::log2(denominator);
+    if (far) {
+      log2Sum += logRatio;
+    } else if (!std::isfinite(next) || next < std::numeric_limits<double>::min()) {
+      log2Sum = (product > 0.0 ? std::log2(product) : 0.0) + logRatio;
+      far = true;
+    }
+    product = next;
+  }
+  double log2() const { return far ? log2Sum : product > 0.0 ? std::log2(product) : 0.0; }
+};
+
 std::vector<NodePair> multiplyStatements(const TreeNode& node) {
   std::map<std::pair<int, int>, std::size_t> index;  // (min, max) -> position
   std::vector<NodePair> pairs;
-  std::vector<double> forward, backward;  // products, 0 while none
+  std::vector<OrderedProduct> forward, backward;
   for (const TreeJudgment& j : node.judgments) {
     const std::pair<int, int> key{std::min(j.first, j.second), std::max(j.first, j.second)};
     auto [it, fresh] = index.emplace(key, pairs.size());
     if (fresh) {
       pairs.push_back({j.first, j.second, 1.0, 0.0, 0});
-      forward.push_back(0.0);
-      backward.push_back(0.0);
+      forward.emplace_back();
+      backward.emplace_back();
     }
     const std::size_t k = it->second;
     NodePair& p = pairs[k];
-    const double r = j.numerator / j.denominator;
-    double& product = j.first == p.a ? forward[k] : backward[k];
-    product = product > 0.0 ? product * r : r;
+    (j.first == p.a ? forward[k] : backward[k]).multiply(j.numerator, j.denominator);
     ++p.judgments;
   }
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    double flow = 0.0;
-    if (forward[k] > 0.0) flow += std::log2(forward[k]);
-    if (backward[k] > 0.0) flow -= std::log2(backward[k]);
-    pairs[k].log2Ratio = flow;
+    pairs[k].log2Ratio = forward[k].log2() - backward[k].log2();
     // The ratio itself from the products (5:1 stays 5, where 2^log2(5) is
-    // 4.999999999999999).
-    pairs[k].ratio =
-        (forward[k] > 0.0 ? forward[k] : 1.0) / (backward[k] > 0.0 ? backward[k] : 1.0);
+    // 4.999999999999999), unless one of them left the range.
+    if (forward[k].far || backward[k].far)
+      pairs[k].ratio = std::exp2(pairs[k].log2Ratio);
+    else
+      pairs[k].ratio = (forward[k].product > 0.0 ? forward[k].product : 1.0) /
+                       (backward[k].product > 0.0 ? backward[k].product : 1.0);
   }
   return pairs;
 }
@@ -154,12 +174,16 @@ NodeResult solveNode(const Hierarchy& h, int node, TreeMethod method) {
       return r;
     case NodeInput::kValues:
     case NodeInput::kWeights: {
-      double sum = 0.0;
       for (double v : tn.values)
-        sum += (tn.input == NodeInput::kValues && !tn.higherIsBetter) ? 1.0 / v : v;
-      for (double v : tn.values)
-        r.local.push_back(((tn.input == NodeInput::kValues && !tn.higherIsBetter) ? 1.0 / v : v) /
-                          sum);
+        r.local.push_back((tn.input == NodeInput::kValues && !tn.higherIsBetter) ? 1.0 / v : v);
+      double sum = std::accumulate(r.local.begin(), r.local.end(), 0.0);
+      if (!std::isfinite(sum)) {
+        // 1e308 and 1e308: scaled by the largest first.
+        const double largest = *std::max_element(r.local.begin(), r.local.end());
+        for (double& w : r.local) w /= largest;
+        sum = std::accumulate(r.local.begin(), r.local.end(), 0.0);
+      }
+      for (double& w : r.local) w /= sum;
       return r;
     }
     default:

@@ -21,24 +21,6 @@ Json value(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 // A name from the file as a CSV cell, guarded against spreadsheet formulas.
 std::string nameCell(const std::string& name) { return csvTextCell(name); }
 
-const char* inputName(NodeInput input) {
-  switch (input) {
-    case NodeInput::kSingle:
-      return "single";
-    case NodeInput::kCompare:
-      return "compare";
-    case NodeInput::kJudges:
-      return "judges";
-    case NodeInput::kMatrix:
-      return "matrix";
-    case NodeInput::kValues:
-      return "values";
-    case NodeInput::kWeights:
-      return "weights";
-  }
-  return "";
-}
-
 std::string parentName(const Hierarchy& h, int node) {
   return h.nodes[node].parent < 0 ? std::string() : h.nodes[h.nodes[node].parent].name;
 }
@@ -76,7 +58,7 @@ std::string treeJson(const Hierarchy& h, const TreeAnalysis& a, int top) {
     Json n;
     n["name"] = node.name;
     n["parent"] = node.parent < 0 ? Json(nullptr) : Json(h.nodes[node.parent].name);
-    n["input"] = inputName(node.input);
+    n["input"] = inputWord(node.input);
     n["leaf"] = node.leaf;
     n["share"] = a.global.share[i];
     Json children = Json::array();

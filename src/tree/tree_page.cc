@@ -21,24 +21,6 @@ using Json = nlohmann::json;
 
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(); }
 
-const char* inputWord(NodeInput input) {
-  switch (input) {
-    case NodeInput::kSingle:
-      return "single";
-    case NodeInput::kCompare:
-      return "compare";
-    case NodeInput::kJudges:
-      return "judges";
-    case NodeInput::kMatrix:
-      return "matrix";
-    case NodeInput::kValues:
-      return "values";
-    case NodeInput::kWeights:
-      return "weights";
-  }
-  return "";
-}
-
 std::string pageData(const Hierarchy& h, const TreeAnalysis& a, const std::string& date) {
   Json nodes = Json::array();
   for (std::size_t i = 0; i < h.nodes.size(); ++i) {

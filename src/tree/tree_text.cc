@@ -37,24 +37,6 @@ std::string right(const std::string& text, std::size_t to) {
   return w >= to ? text : std::string(to - w, ' ') + text;
 }
 
-const char* inputName(NodeInput input) {
-  switch (input) {
-    case NodeInput::kSingle:
-      return "single child";
-    case NodeInput::kCompare:
-      return "compare";
-    case NodeInput::kJudges:
-      return "judges";
-    case NodeInput::kMatrix:
-      return "matrix";
-    case NodeInput::kValues:
-      return "values";
-    case NodeInput::kWeights:
-      return "weights";
-  }
-  return "";
-}
-
 std::string significant(double x) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.4g", x);
@@ -96,7 +78,8 @@ void writeTree(std::ostream& out, const Hierarchy& h, const TreeAnalysis& a, int
                                       h.nodes[node.parent].children.end(), static_cast<int>(i)) -
                             h.nodes[node.parent].children.begin()];
     out << "  " << padded(indent + node.name, nameWidth) << "  " << right(weight(local), 8) << "  "
-        << right(weight(a.global.share[i]), 8) << "   (" << inputName(node.input) << ")\n";
+        << right(weight(a.global.share[i]), 8) << "   ("
+        << (node.input == NodeInput::kSingle ? "single child" : inputWord(node.input)) << ")\n";
     if (!node.leaf) continue;
     const std::vector<double>& w = a.nodes[i].local;
     std::vector<int> order(w.size());

@@ -4,6 +4,7 @@
 // against Eigen's eigen-solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -100,6 +101,48 @@ TEST(TreeWeights, EachNodeAsChoiceOnItsOwnProject) {
       }
       EXPECT_NEAR(sum, 1.0, 1e-14);
     }
+  }
+}
+
+// Quotients and products that leave the range of a double: choice goes on
+// with sums of logarithms, and so must the node.
+TEST(TreeWeights, RatiosBeyondTheRangeOfADoubleAsChoice) {
+  Scratch scratch;
+  const Hierarchy h = parseIn(scratch,
+                              "goal: g\nalternatives: [a, b, c]\ncompare:\n"
+                              "  - a:b = 1e300:1e-300\n  - b:a = 1e300:1e-300\n"
+                              "  - [b, c, 1e200]\n  - [b, c, 1e200]\n  - [c, b, 1e199]\n"
+                              "  - a:c = 1e-200:1e200\n  - c:a = 1e-200:1e200\n");
+  const NodeResult r = solveNode(h, 0, TreeMethod::kLeastSquares);
+  const std::map<std::string, double> expected = testing_import::choiceWeights(projectOf(h, 0));
+  ASSERT_EQ(r.local.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_TRUE(std::isfinite(r.local[k])) << k;
+    EXPECT_NEAR(r.local[k], expected.at(h.childName(0, static_cast<int>(k))), 1e-12) << k;
+  }
+  for (const NodePair& p : r.pairs)
+    if (std::min(p.a, p.b) == 0 && std::max(p.a, p.b) == 1) {
+      EXPECT_NEAR(p.log2Ratio, 0.0, 1e-9);  // a:b and b:a cancel
+    }
+}
+
+// Given weights and values near the largest double are normalised, not
+// summed to infinity.
+TEST(TreeWeights, WeightsAndValuesNearTheLargestDouble) {
+  Scratch scratch;
+  const Hierarchy h =
+      parseIn(scratch,
+              "goal: g\nalternatives: [a, b, c]\ncompare: [x:y = 1:1]\n"
+              "criteria:\n  - name: x\n    weights: {a: 1e308, b: 1e308, c: 5e307}\n"
+              "  - name: y\n    values: {a: 1e-300, b: 1e-300, c: 2e-300}\n"
+              "    better: lower\n");
+  const std::vector<double> x = solveNode(h, 1, TreeMethod::kLeastSquares).local;
+  const std::vector<double> y = solveNode(h, 2, TreeMethod::kLeastSquares).local;
+  ASSERT_EQ(x.size(), 3u);
+  ASSERT_EQ(y.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(x[k], (k < 2 ? 0.4 : 0.2), 1e-15) << k;
+    EXPECT_NEAR(y[k], (k < 2 ? 0.4 : 0.2), 1e-15) << k;
   }
 }
 
