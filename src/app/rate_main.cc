@@ -19,6 +19,7 @@
 #include "rate/rate_page.h"
 #include "rate/rating_output.h"
 #include "rate/ratings.h"
+#include "report/number_text.h"
 
 namespace {
 
@@ -64,8 +65,9 @@ int run(int argc, char** argv) {
     inputs.push_back({file, choice::readInputFile(file)});
   choice::ContestData data = choice::readContests(inputs, command.read);
   if (data.skipped > 0) {
-    std::cerr << "choice-rate: skipped " << data.skipped << " bad row"
-              << (data.skipped == 1 ? "" : "s") << "; the first:\n";
+    std::cerr << "choice-rate: skipped "
+              << choice::countText(static_cast<long long>(data.skipped), "bad row", "bad rows")
+              << "; the first:\n";
     for (const std::string& message : data.first_skipped) std::cerr << "  " << message << "\n";
   }
   if (data.set.contests.empty())

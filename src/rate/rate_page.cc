@@ -16,6 +16,7 @@
 #include "explain/page.h"
 #include "explain/page_scripts.h"
 #include "explain/utf8.h"
+#include "report/number_text.h"
 
 namespace choice {
 
@@ -25,11 +26,9 @@ using Json = nlohmann::json;
 
 Json number(double x) { return std::isfinite(x) ? Json(x) : Json(); }
 
+// Infinite values too are "n/a" on the page.
 std::string num(double x, int digits = 4) {
-  if (!std::isfinite(x)) return "n/a";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, x);
-  return buffer;
+  return std::isfinite(x) ? significantText(x, digits) : std::string("n/a");
 }
 
 std::string px(double x) {
@@ -249,7 +248,7 @@ std::string ratePage(RatingModel& model, const RatingResult& result, const Ratin
   for (const ComponentRatings& c : result.components) players_count += c.players.size();
   body << "<main>\n<header>\n<h1>Ratings</h1>\n<p class=\"facts\">" << players_count
        << " players &#183; " << model.set.contests.size() << " contests &#183; "
-       << result.components.size() << " component" << (result.components.size() == 1 ? "" : "s")
+       << countText(static_cast<long long>(result.components.size()), "component", "components")
        << " &#183; Bradley&#8211;Terry, " << model.fit.steps << " Newton steps</p>\n";
   if (home)
     body << "<p class=\"sub\">Home term &#951; = " << num(model.fit.eta, 4) << " logits (95% "

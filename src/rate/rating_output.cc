@@ -139,8 +139,10 @@ void printRatingReport(std::ostream& out, const RatingModel& model, const Rating
     }
     printTable(out, rows, {false, true, false, true, true, false, false, false, false});
     if (shown < component.players.size())
-      out << "(and " << component.players.size() - shown << " more player"
-          << (component.players.size() - shown == 1 ? "" : "s") << ")\n";
+      out << "(and "
+          << countText(static_cast<long long>(component.players.size() - shown), "more player",
+                       "more players")
+          << ")\n";
     std::size_t groups = 0;
     std::string tied;
     // The groups among the rows shown, cut where the rows end.
