@@ -6,6 +6,8 @@
 
 #include <cxxopts.hpp>
 
+#include "app/version.h"
+
 namespace choice {
 
 // "<program>: <message>" and the line that points to --help, as choice-explain
@@ -23,6 +25,16 @@ Command usageErrorCommand(std::ostream& err, const std::string& program,
   printUsageError(err, program, message);
   Command command;
   command.exitStatus = 2;
+  return command;
+}
+
+// The command of a run that answers --version: the program's name, the
+// version and where to write, on out, and exit status 0.
+template <typename Command>
+Command versionCommand(std::ostream& out, const std::string& program) {
+  out << program << kVersionText << kContactLine << "\n" << kWebLine << "\n";
+  Command command;
+  command.exitStatus = 0;
   return command;
 }
 

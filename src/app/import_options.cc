@@ -6,7 +6,6 @@
 #include <cxxopts.hpp>
 
 #include "app/command_line.h"
-#include "app/version.h"
 
 namespace choice {
 
@@ -67,11 +66,7 @@ ImportCommand parseImportCommand(int argc, const char* const* argv, std::ostream
     command.exitStatus = 0;
     return command;
   }
-  if (result.count("version") > 0) {
-    out << kProgram << kVersionText << kContactLine << "\n" << kWebLine << "\n";
-    command.exitStatus = 0;
-    return command;
-  }
+  if (result.count("version") > 0) return versionCommand<ImportCommand>(out, kProgram);
   if (result.count("matrix") > 0 && result.count("table") > 0)
     return usageError(err, "--matrix and --table exclude each other");
   if (result.count("matrix") > 0) command.request.form = InputForm::kMatrix;

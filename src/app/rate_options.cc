@@ -7,7 +7,6 @@
 #include <cxxopts.hpp>
 
 #include "app/command_line.h"
-#include "app/version.h"
 
 namespace choice {
 
@@ -135,11 +134,7 @@ RateCommand parseRateCommand(int argc, const char* const* argv, std::ostream& ou
     command.exitStatus = 0;
     return command;
   }
-  if (result.count("version") > 0) {
-    out << kProgram << kVersionText << kContactLine << "\n" << kWebLine << "\n";
-    command.exitStatus = 0;
-    return command;
-  }
+  if (result.count("version") > 0) return versionCommand<RateCommand>(out, kProgram);
   const auto get = [&](const char* name) -> std::string {
     return result.count(name) > 0 ? result[name].as<std::string>() : std::string();
   };
