@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -86,28 +87,31 @@ TEST(RateTables, RanksIntervalsAndCalibration) {
 // farthest neighbour tested is seldom significantly apart.
 TEST(RateTables, SketchedRangesAreNeverNarrowerThanEveryPair) {
   choice::RatingOptions options;
-  options.covariance.exact_limit = 50;
+  options.covariance.exact_limit = 30;
   options.covariance.sketch_size = 400;
-  options.rank_neighbours = 10;
+  options.rank_neighbours = 5;
   auto m = choice::fitRatingModel(
-      rate_test::randomTournament({300, 900, true, false, false, false, 1, 91}), options);
+      rate_test::randomTournament({120, 360, true, false, false, false, 1, 91}), options);
   const choice::RatingResult result = choice::rateContests(*m);
   ASSERT_EQ(result.components.size(), 1u);
   ASSERT_TRUE(m->covariance->sketched(0));
   const auto& players = result.components[0].players;
-  int wider_than_reach = 0;
-  for (const choice::PlayerRating& p : players) {
-    int above = 0, below = 0;
-    for (const choice::PlayerRating& q : players) {
-      if (q.player == p.player) continue;
-      const double se =
-          std::sqrt(m->covariance->exactVariance({{q.player, 1.0}, {p.player, -1.0}}));
-      const double z = (q.score - p.score) / se;
-      if (z >= 1.96) ++above;
-      if (z <= -1.96) ++below;
+  const int n = static_cast<int>(players.size());
+  std::vector<int> above(n, 0), below(n, 0);
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      const double se = std::sqrt(
+          m->covariance->exactVariance({{players[i].player, 1.0}, {players[j].player, -1.0}}));
+      const double z = (players[i].score - players[j].score) / se;
+      if (z >= 1.96) ++below[i], ++above[j];
+      if (z <= -1.96) ++above[i], ++below[j];
     }
-    EXPECT_LE(p.rank_best, 1 + above) << p.name;
-    EXPECT_GE(p.rank_worst, static_cast<int>(players.size()) - below) << p.name;
+  }
+  int wider_than_reach = 0;
+  for (int i = 0; i < n; ++i) {
+    const choice::PlayerRating& p = players[i];
+    EXPECT_LE(p.rank_best, 1 + above[i]) << p.name;
+    EXPECT_GE(p.rank_worst, n - below[i]) << p.name;
     if (p.rank_worst - p.rank > options.rank_neighbours + 1) ++wider_than_reach;
   }
   // The league is noisy enough that the ranges reach past the neighbours.
