@@ -67,11 +67,17 @@ constexpr std::uint64_t kSmallRunBytes = std::uint64_t{64} << 20;
 // resourceMemoryLimit for a small run).
 void checkPairBudget(const PairCount& count, std::ostream& out);
 
-// The most heap memory a byte of project text takes (its statements,
-// vertices and components; memory_budget.cc).
-constexpr std::uint64_t kBytesPerTextByte = 100;
+// What a byte of project text costs while it is read: the text itself, and
+// up to twice as much again while its buffer grows. (The statements,
+// vertices and components built from it take up to about 100 bytes per byte
+// of text, but a typical project takes 4 to 5 in all: a run that outgrows
+// the limit on them ends with the out-of-memory message, as it always did.
+// Dividing the limit by the worst case would refuse projects that run, such
+// as 43 MB of text under a 4 GB limit.)
+constexpr std::uint64_t kBytesPerTextByte = 4;
 
-// The most bytes of project text a run reads: the limit in force divided by
+// The most bytes of project text a run reads, so that an endless input stops
+// before it takes all the memory there is: the limit in force divided by
 // kBytesPerTextByte. The limit is taken as checkPairBudget takes it: the
 // cheap resource limits when a text of knownSize bytes makes a small run,
 // the process's whole limit otherwise (and for a text of unknown size, such
