@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/output_file.h"
+#include "unit/scratch_folder.h"
 
 namespace choice {
 namespace {
@@ -32,13 +33,8 @@ namespace fs = std::filesystem;
 class OutputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "choice-output-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    ASSERT_FALSE(scratch_.path().empty()) << std::strerror(errno);
+    dir_ = scratch_.path();
   }
 
   std::string path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
@@ -63,6 +59,7 @@ class OutputFileTest : public ::testing::Test {
     std::ofstream(file, std::ios::binary) << text;
   }
 
+  choice_testing::ScratchFolder scratch_;  // removed with the test
   std::string dir_;
 };
 

@@ -24,6 +24,7 @@
 
 #include "base/stop.h"
 #include "unit/child_run.h"
+#include "unit/scratch_folder.h"
 #include "unit/worked_example.h"
 
 namespace {
@@ -87,9 +88,8 @@ Ran runToClosedPipe(const std::string& program, const std::vector<std::string>& 
 class ProgramOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "choice-programs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.path().empty()) << std::strerror(errno);
+    dir_ = scratch_.path();
     project_ = path("p.txt");
     std::ofstream(project_) << kWorkedExample;
     matrix_ = path("m.csv");
@@ -101,12 +101,9 @@ class ProgramOutput : public ::testing::Test {
                                  "  - name: Ride\n    compare:\n      - A:B = 1:2\n"
                                  "      - B:C = 3:1\n";
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
+  choice_testing::ScratchFolder scratch_;  // removed with the test
   std::string dir_;
   std::string project_;
   std::string matrix_;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "base/whole_file.h"
+#include "unit/scratch_folder.h"
 
 namespace choice {
 namespace {
@@ -26,16 +27,12 @@ namespace fs = std::filesystem;
 class WholeFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "choice-read-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    ASSERT_FALSE(scratch_.path().empty()) << std::strerror(errno);
+    dir_ = scratch_.path();
   }
   std::string path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
+  choice_testing::ScratchFolder scratch_;  // removed with the test
   std::string dir_;
 };
 
